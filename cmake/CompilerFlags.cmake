@@ -1,0 +1,19 @@
+# Flags shared by every target of Lumetra.
+#
+# The trackball arithmetic is reproducible to the bit only if the compiler neither fuses a
+# multiply and an add into one rounding nor reorders floating-point expressions, so contraction
+# is off and fast-math stays off on every compiler and CPU.
+add_library(lumetra_flags INTERFACE)
+target_compile_options(lumetra_flags INTERFACE
+  -Wall -Wextra
+  -ffp-contract=off
+  -fno-fast-math
+)
+
+# Sanitizer builds (the `sanitize` preset) stop at the first report instead of carrying on.
+option(LUMETRA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(LUMETRA_SANITIZE)
+  target_compile_options(lumetra_flags INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(lumetra_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,78 @@
+// The platform seam: everything the main window asks of its windowing system, and the events the
+// windowing system raises on the main window. Exactly one backend (platform/x11 or platform/win32)
+// implements the functions below; CMake picks it at build time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/GdiWgl.h"
+
+namespace Platform {
+
+// The fixed properties of the main window.
+struct WindowProperties {
+  std::string Caption;
+  int ClientWidthTwips = 0;  // 1440 twips to the inch
+  int ClientHeightTwips = 0;
+};
+
+// Mouse event arguments, in the same shape from every backend.
+enum MouseButton : int16_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+enum ShiftMask : int16_t { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
+
+// The main window's event handlers. The backend calls them on the thread that runs the main
+// loop, only from inside PumpEvents or ShowMainWindow (and Form_Load from Run).
+class WindowEvents {
+ public:
+  virtual void Form_Load() = 0;
+  virtual void Form_Paint() = 0;
+  virtual void Form_Resize() = 0;
+  // Cancel could refuse the close; the window destroys itself once the handler returns.
+  virtual void Form_Unload(int16_t& Cancel) = 0;
+  // Button: the button that changed (down, up) or the buttons held (move), as MouseButton bits.
+  // Shift: the modifier keys held, as ShiftMask bits. X, Y: client pixels, origin top-left, y down;
+  // while a button is held they continue past the edges of the client area.
+  virtual void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) = 0;
+  virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) = 0;
+  virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) = 0;
+
+ protected:
+  ~WindowEvents() = default;
+};
+
+// Creates the main window, hidden, raises its load event once and returns the process exit status
+// after the load handler has returned.
+int Run(const WindowProperties& properties, WindowEvents& events);
+
+// The two halves of Run, for harnesses that drive the window themselves. CreateMainWindow returns
+// false (after saying why on stderr) when there is no display to create the window on.
+bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events);
+void DestroyMainWindow();
+
+// Client size in pixels; 0 x 0 while the window is minimised.
+float ClientWidth();
+float ClientHeight();
+
+// The window's device context. Cheap: ask for it afresh before each use.
+HDC DeviceContext();
+
+// Makes the window visible and returns; resize and paint events follow.
+void ShowMainWindow();
+
+// Dispatches every pending event to its handler and returns as soon as none is left. Never waits.
+void PumpEvents();
+
+// A modal message box; returns once the user has dismissed it. Style as Win32's MB_ values.
+void ShowMessageBox(const std::string& text, const std::string& title, unsigned style);
+
+// "Lumetra".
+std::string AppTitle();
+
+// Raises the window's unload event, then destroys the window.
+void UnloadMainWindow();
+
+// Ends the program at once with the given exit status; nothing after the call runs.
+[[noreturn]] void EndProgram(int exitStatus);
+
+}  // namespace Platform

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing Lumetra need.
+set -euo pipefail
+packages=(
+  # Build
+  cmake g++ make pkg-config python3
+  libx11-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libosmesa6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
+  # Windows cross-build and its tests
+  g++-mingw-w64-x86-64 wine wine64
+  # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck
+  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
+  clang libclang-rt-14-dev valgrind
+  # Packaging
+  dpkg-dev fakeroot file lintian
+)
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+if [[ "${LUMETRA_SKIP_APT_UPDATE:-}" != 1 ]]; then "${sudo[@]}" apt-get update -qq; fi
+"${sudo[@]}" apt-get install -y -qq "${packages[@]}" >/dev/null

@@ -1,0 +1,1 @@
+#include "trackball/Module1.h"
