@@ -1,5 +1,5 @@
 // The GDI and WGL vocabulary (HDC, HGLRC, PIXELFORMATDESCRIPTOR and the six entry points the GL
-// set-up uses): the system's own on Windows, the X11 backend's stand-in elsewhere.
+// set-up uses): the system's own on Windows, a stand-in of the same shape elsewhere.
 #pragma once
 
 #if defined(_WIN32)
@@ -11,5 +11,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/x11/GdiWgl.h"
+#include "platform/GdiWglStandIn.h"
 #endif

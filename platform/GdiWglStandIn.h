@@ -1,6 +1,6 @@
-// GDI and WGL in Windows' own names and shapes, implemented on GLX, so that the GL set-up code is
-// the same on every platform. A pixel format number is a 1-based index into the display's list of
-// GLX framebuffer configurations.
+// GDI and WGL in Windows' own names and shapes, for the backends that are not Windows (Xlib/GLX,
+// and the offscreen one the fuzzer drives), so that the GL set-up code is the same everywhere.
+// Each such backend defines the two records the handles point at and implements the six calls.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,13 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using BOOL = int;
 
-// The main window's drawable, owned by the X11 backend.
-struct X11DeviceContext;
-using HDC = X11DeviceContext*;
+// The main window's drawable, owned by the backend.
+struct DeviceContextRecord;
+using HDC = DeviceContextRecord*;
 
-// A GLX rendering context.
-struct __GLXcontextRec;
-using HGLRC = __GLXcontextRec*;
+// A rendering context of the backend's GL binding (on GLX, a GLXContext cast to this type).
+struct RenderContextRecord;
+using HGLRC = RenderContextRecord*;
 
 // Windows' field layout, 40 bytes.
 struct PIXELFORMATDESCRIPTOR {
@@ -57,10 +57,10 @@ constexpr BYTE PFD_MAIN_PLANE = 0;
 
 constexpr unsigned MB_ICONERROR = 0x00000010;
 
-// The best configuration that meets the request (window drawable, RGBA, double-buffered, at least
-// the colour and depth bits asked), or 0 when there is none or the server has no GLX.
+// The number of the best format that meets the request (window drawable, RGBA, double-buffered,
+// at least the colour and depth bits asked), or 0 when the display offers none.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
-// Gives the still-hidden window the visual of configuration iPixelFormat.
+// Gives the still-hidden window format iPixelFormat.
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd);
 BOOL SwapBuffers(HDC hdc);
 HGLRC wglCreateContext(HDC hdc);
