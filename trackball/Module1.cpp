@@ -1,21 +1,35 @@
 #include "trackball/Module1.h"
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 // Precision. Every product, sum and difference of two singles in the vector operations is rounded
 // to single as it is formed, the plain float arithmetic of C++ on an IEEE machine; built with
 // -ffp-contract=off and without fast-math, so that no multiply-add is fused and no expression
 // reordered. Square roots, sines, cosines, arctangents and everything done with the double
 // constants below are evaluated in double and rounded to single only where a value is stored.
+// A float expression evaluated wider (x87) would carry the products unrounded and change results.
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#error "float arithmetic must round every operation to single (FLT_EVAL_METHOD 0, e.g. SSE2)"
+#endif
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "IEEE single and double are required");
 
 namespace Module1 {
 
 namespace {
-constexpr float kTrackballRadius = 0.8f;              // bits 0x3F4CCCCD
-constexpr double kChordDivisor = 1.6;                 // chord length giving a half turn
+constexpr float kTrackballRadius = 0.8f;                     // bits 0x3F4CCCCD
+constexpr double kChordDivisor = 1.6;                        // chord length giving a half turn
 constexpr double kInnerThresholdFactor = 0.707106781186548;  // sphere/sheet boundary r * this
-constexpr double kSheetDivisor = 1.4142135623731;     // sheet height parameter r / this
+constexpr double kSheetDivisor = 1.4142135623731;            // sheet height parameter r / this
 constexpr double kPi = 3.14159265358979;
+// The decimal texts above are the values; these are the doubles they must become.
+static_assert(kTrackballRadius == 0x1.99999ap-1f, "radius bits 0x3F4CCCCD");
+static_assert(kInnerThresholdFactor == 0x1.6a09e667f3bd1p-1, "bits 0x3FE6A09E667F3BD1");
+static_assert(kSheetDivisor == 0x1.6a09e667f3be3p+0, "bits 0x3FF6A09E667F3BE3");
+static_assert(kPi == 0x1.921fb54442d11p+1, "bits 0x400921FB54442D11");
+static_assert(kPi / 2 == 1.570796326794895, "half of the pi above, not the double nearest pi/2");
 }  // namespace
 
 void VecZero(Vec4& v) {
@@ -135,6 +149,8 @@ void ComposeQuats(const Vec4& q1, const Vec4& q2, Vec4& dest) {
   VecCross(q2, q1, c);
   VecAdd(a, b, s);
   VecAdd(c, s, s);
+  // Both terms are singles; their difference formed in double and rounded once is exactly the
+  // single difference.
   const float w = static_cast<float>(q1[3] * q2[3] - VecDot(q1, q2));
   dest[0] = s[0];
   dest[1] = s[1];
