@@ -2,7 +2,6 @@
 // and on a lost connection.
 #include "platform/x11/X11Backend.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,9 +72,6 @@ bool OpenDisplay(Backend& b) {
     std::fprintf(stderr, "lumetra: cannot open the X display \"%s\"\n", name ? name : "");
     return false;
   }
-  // A write to a server that has gone away would otherwise kill the process with SIGPIPE before
-  // Xlib notices and reports the lost connection.
-  signal(SIGPIPE, SIG_IGN);
   XSetIOErrorHandler(OnLostConnection);
   // Installing the null handler puts Xlib's default back, which the next call then returns.
   XSetErrorHandler(nullptr);
