@@ -47,7 +47,8 @@ struct PIXELFORMATDESCRIPTOR {
   DWORD dwVisibleMask;
   DWORD dwDamageMask;
 };
-static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "PIXELFORMATDESCRIPTOR must keep Windows' layout");
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40,
+              "PIXELFORMATDESCRIPTOR must keep Windows' layout");
 
 constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
 constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;

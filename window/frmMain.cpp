@@ -164,8 +164,7 @@ void frmMain::Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, f
   state_.Scaling = Shift == Platform::kShiftKey;  // Shift alone: Ctrl or Alt with it rotates
 }
 
-void frmMain::Form_MouseUp(std::int16_t Button, std::int16_t /*Shift*/, float /*X*/,
-                           float /*Y*/) {
+void frmMain::Form_MouseUp(std::int16_t Button, std::int16_t /*Shift*/, float /*X*/, float /*Y*/) {
   if (Button != Platform::kLeftButton) return;
   // The drag ends; a spin goes on until the next left press.
   state_.Rotating = false;
@@ -207,8 +206,10 @@ void frmMain::RotationStep(float X, float Y) {
   // The drag point and the pointer on the trackball plane: the left edge maps to +1 and the right
   // edge to -1, the top edge to -1 and the bottom edge to +1. The numerators are formed in 32 bits,
   // where twice a 16-bit coordinate cannot overflow.
-  const std::int32_t dragXNumerator = std::int32_t{state_.ViewWidth} - 2 * std::int32_t{state_.DragX};
-  const std::int32_t dragYNumerator = 2 * std::int32_t{state_.DragY} - std::int32_t{state_.ViewHeight};
+  const std::int32_t dragXNumerator =
+      std::int32_t{state_.ViewWidth} - 2 * std::int32_t{state_.DragX};
+  const std::int32_t dragYNumerator =
+      2 * std::int32_t{state_.DragY} - std::int32_t{state_.ViewHeight};
   const float p1x = static_cast<float>(dragXNumerator / width);
   const float p1y = static_cast<float>(dragYNumerator / height);
   const float p2x = static_cast<float>((width - 2.0 * static_cast<double>(X)) / width);

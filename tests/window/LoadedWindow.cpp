@@ -1,0 +1,70 @@
+#include "window/LoadedWindow.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/GL.h"
+#include "platform/Platform.h"
+#include "window/X11WindowControl.h"
+
+void LoadedWindow::SetUp() {
+  ASSERT_TRUE(Platform::CreateMainWindow(frmMain::Properties(), form));
+  form.LoadSequence();
+  ASSERT_TRUE(IterateUntil([&] { return state.ListBuilt == 1; }))
+      << "the first frame was never painted";
+}
+
+void LoadedWindow::TearDown() {
+  if (!state.QuitRequested) Platform::UnloadMainWindow();
+  Platform::DestroyMainWindow();
+}
+
+bool LoadedWindow::IterateUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    form.MainLoopIteration();
+  }
+  return true;
+}
+
+void LoadedWindow::Iterate(int n) {
+  for (int i = 0; i < n; ++i) form.MainLoopIteration();
+}
+
+std::vector<Rgb> LoadedWindow::ReadFrontBuffer(int& width, int& height) {
+  // Whatever was last swapped to the screen, read back from the X server.
+  glFinish();
+  X11WindowControl control;
+  std::vector<Rgb> pixels;
+  if (!control.found()) return pixels;
+  for (unsigned p : control.Capture(width, height))
+    pixels.push_back({int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)});
+  return pixels;
+}
+
+std::array<float, 16> LoadedWindow::ModelViewMatrix() {
+  std::array<float, 16> m{};
+  glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+  return m;
+}
+
+std::array<float, 16> LoadedWindow::ProjectionMatrix() {
+  std::array<float, 16> m{};
+  glGetFloatv(GL_PROJECTION_MATRIX, m.data());
+  return m;
+}
+
+Silhouette FindSilhouette(const std::vector<Rgb>& pixels, int width, int height) {
+  Silhouette s{width, height, -1, -1};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (pixels[static_cast<size_t>(y) * width + x] == Rgb{0, 0, 0}) continue;
+      s.left = std::min(s.left, x);
+      s.right = std::max(s.right, x);
+      s.top = std::min(s.top, y);
+      s.bottom = std::max(s.bottom, y);
+    }
+  if (s.right < 0) return Silhouette{};
+  return s;
+}

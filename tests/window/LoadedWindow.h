@@ -1,0 +1,47 @@
+// A real main window on the test's private X server: created, loaded (GL set up, window shown)
+// and pumped until its first frame is on the screen, then unloaded at the end of the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "window/frmMain.h"
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+class LoadedWindow : public ::testing::Test {
+ public:
+  static std::array<float, 16> ModelViewMatrix();
+  static std::array<float, 16> ProjectionMatrix();
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs main loop iterations until `done` holds or two seconds have passed; false on timeout.
+  bool IterateUntil(const std::function<bool()>& done);
+  // Runs exactly n main loop iterations.
+  void Iterate(int n);
+
+  // The picture on screen after the last swap, as the X server shows it; row 0 is the top.
+  std::vector<Rgb> ReadFrontBuffer(int& width, int& height);
+
+  frmMain form;
+  WindowState& state = form.State();
+};
+
+// The smallest box holding every pixel that is not background black.
+struct Silhouette {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+  bool empty() const { return right < left; }
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+Silhouette FindSilhouette(const std::vector<Rgb>& pixels, int width, int height);
