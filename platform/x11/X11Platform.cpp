@@ -1,1 +1,106 @@
-int placeholder;
+// Platform seam on Xlib and GLX: the main window's life from creation to the end of the program.
+// Supports one main window on the default screen; the client size follows Xft.dpi. No keyboard
+// input reaches the window, and no window manager is needed (the window takes the focus itself).
+#include "platform/x11/X11Backend.h"
+
+#include <cstdlib>
+
+#include "platform/x11/X11Dpi.h"
+
+namespace X11 {
+
+Backend& TheBackend() {
+  static Backend backend;
+  return backend;
+}
+
+}  // namespace X11
+
+namespace Platform {
+
+namespace {
+constexpr int kNoDisplayExitStatus = 1;
+}  // namespace
+
+int Run(const WindowProperties& properties, WindowEvents& events) {
+  if (!CreateMainWindow(properties, events)) return kNoDisplayExitStatus;
+  events.Form_Load();
+  DestroyMainWindow();
+  return 0;
+}
+
+bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
+  X11::Backend& b = X11::TheBackend();
+  if (!X11::OpenDisplay(b)) return false;
+  b.events = &events;
+  b.properties = properties;
+  const double dpi = X11::DpiFromResources(XResourceManagerString(b.display));
+  b.width = X11::PixelsFromTwips(properties.ClientWidthTwips, dpi);
+  b.height = X11::PixelsFromTwips(properties.ClientHeightTwips, dpi);
+  b.drawable.display = b.display;
+  b.drawable.screen = DefaultScreen(b.display);
+  b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
+  return true;
+}
+
+void DestroyMainWindow() {
+  X11::Backend& b = X11::TheBackend();
+  if (b.display == nullptr) return;
+  X11::DestroyMainXWindow(b);
+  X11::CloseDisplay(b);
+  const XErrorHandler defaultErrorHandler = b.defaultErrorHandler;
+  b = X11::Backend{};
+  b.defaultErrorHandler = defaultErrorHandler;
+}
+
+float ClientWidth() {
+  const X11::Backend& b = X11::TheBackend();
+  return X11::IsMinimised(b) ? 0.0f : static_cast<float>(b.width);
+}
+
+float ClientHeight() {
+  const X11::Backend& b = X11::TheBackend();
+  return X11::IsMinimised(b) ? 0.0f : static_cast<float>(b.height);
+}
+
+HDC DeviceContext() { return &X11::TheBackend().drawable; }
+
+void ShowMainWindow() {
+  X11::Backend& b = X11::TheBackend();
+  if (b.drawable.window == 0) return;
+  XMapWindow(b.display, b.drawable.window);
+  // Without a window manager the window is viewable at once and can take the focus now, before
+  // any input arrives; under one, the focus follows on MapNotify.
+  X11::TakeFocus(b);
+  XFlush(b.display);
+}
+
+void PumpEvents() {
+  X11::Backend& b = X11::TheBackend();
+  if (b.display == nullptr) return;
+  XEvent event;
+  while (XPending(b.display) > 0) {
+    XNextEvent(b.display, &event);
+    X11::DispatchEvent(b, event);
+  }
+}
+
+std::string AppTitle() { return "Lumetra"; }
+
+void UnloadMainWindow() {
+  X11::Backend& b = X11::TheBackend();
+  if (b.events == nullptr || b.drawable.window == 0) return;
+  std::int16_t cancel = 0;
+  b.events->Form_Unload(cancel);
+  if (cancel != 0) return;
+  X11::DestroyMainXWindow(b);
+  b.shown = b.mapped = b.wmIconic = false;
+  XFlush(b.display);
+}
+
+void EndProgram(int exitStatus) {
+  X11::CloseDisplay(X11::TheBackend());
+  std::exit(exitStatus);
+}
+
+}  // namespace Platform

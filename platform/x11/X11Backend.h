@@ -1,0 +1,76 @@
+// The Xlib/GLX backend's state: one display connection, the main window and the drawable record
+// that HDC points at. Internal to platform/x11 (and to the backend's own tests).
+#pragma once
+
+// Platform.h first: Xlib defines ShiftMask as a macro, which would swallow Platform::ShiftMask.
+#include "platform/Platform.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+// What HDC points at. It outlives the X windows it names: SetPixelFormat replaces the window and
+// the handle stays valid.
+struct DeviceContextRecord {
+  Display* display = nullptr;
+  int screen = 0;
+  Window window = 0;
+  GLXFBConfig config = nullptr;  // set by SetPixelFormat
+};
+
+namespace X11 {
+
+struct Atoms {
+  Atom wmProtocols;
+  Atom wmDeleteWindow;
+  Atom wmState;
+  Atom netWmName;
+  Atom netWmIcon;
+  Atom netWmWindowType;
+  Atom netWmWindowTypeDialog;
+  Atom utf8String;
+  Atom messageText;
+};
+
+struct Backend {
+  Display* display = nullptr;
+  Atoms atoms{};
+  XErrorHandler defaultErrorHandler = nullptr;
+
+  Platform::WindowEvents* events = nullptr;
+  Platform::WindowProperties properties;
+  DeviceContextRecord drawable;
+  Colormap colormap = 0;  // made for the chosen visual; 0 while the window has the default one
+
+  // The client size the X server last reported, whatever the window's state.
+  int width = 0;
+  int height = 0;
+  bool shown = false;     // mapped at least once
+  bool mapped = false;    // mapped now
+  bool wmIconic = false;  // a window manager has set WM_STATE to IconicState
+};
+
+// The one instance, created empty and reset by DestroyMainWindow.
+Backend& TheBackend();
+
+// Minimised: after the first show, unmapped or iconic. The client size then reads 0 x 0.
+inline bool IsMinimised(const Backend& b) { return b.shown && (!b.mapped || b.wmIconic); }
+
+// X11Display.cpp
+bool OpenDisplay(Backend& b);
+void CloseDisplay(Backend& b);
+
+// X11Window.cpp: an X window for the main window with all its properties, of the given visual
+// (CopyFromParent for the screen's default) and colormap (0 for the parent's).
+Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colormap);
+// Forgets the window and its colormap, destroying both.
+void DestroyMainXWindow(Backend& b);
+// Gives the main window the input focus (a refusal while it is not viewable is ignored).
+void TakeFocus(const Backend& b);
+
+// X11Icon.cpp: _NET_WM_ICON with the 32 x 32 and 16 x 16 pictures.
+void SetWindowIcon(const Backend& b, Window window);
+
+// X11Events.cpp
+void DispatchEvent(Backend& b, const XEvent& event);
+
+}  // namespace X11

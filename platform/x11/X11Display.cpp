@@ -1,0 +1,95 @@
+// The display connection: opening it, the atoms the backend uses, and what happens on X errors
+// and on a lost connection.
+#include "platform/x11/X11Backend.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+namespace X11 {
+
+namespace {
+
+constexpr int kLostDisplayExitStatus = 1;
+// X_SetInputFocus of <X11/Xproto.h>, whose Xmd.h typedef of BOOL clashes with the GDI one.
+constexpr unsigned char kSetInputFocusRequest = 42;
+
+// Xlib calls this when the connection breaks (the server went away); returning would make Xlib
+// exit anyway, after a message of its own. One line, then out without running exit handlers that
+// might touch the dead connection again.
+int OnLostConnection(Display*) {
+  static const char kMessage[] = "lumetra: lost the connection to the X display\n";
+  const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)written;
+  _exit(kLostDisplayExitStatus);
+}
+
+// Focus requests race with the window being unmapped (by a window manager, or minimised before
+// the request arrives); the server then answers BadMatch, which means nothing here. Every other
+// error goes to Xlib's default handler, which reports it and ends the program.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->request_code == kSetInputFocusRequest) return 0;
+  return TheBackend().defaultErrorHandler(display, error);
+}
+
+void InternAtoms(Display* display, Atoms& atoms) {
+  char* names[] = {
+      const_cast<char*>("WM_PROTOCOLS"),
+      const_cast<char*>("WM_DELETE_WINDOW"),
+      const_cast<char*>("WM_STATE"),
+      const_cast<char*>("_NET_WM_NAME"),
+      const_cast<char*>("_NET_WM_ICON"),
+      const_cast<char*>("_NET_WM_WINDOW_TYPE"),
+      const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
+      const_cast<char*>("UTF8_STRING"),
+      const_cast<char*>("_LUMETRA_MESSAGE_TEXT"),
+  };
+  Atom* slots[] = {
+      &atoms.wmProtocols,
+      &atoms.wmDeleteWindow,
+      &atoms.wmState,
+      &atoms.netWmName,
+      &atoms.netWmIcon,
+      &atoms.netWmWindowType,
+      &atoms.netWmWindowTypeDialog,
+      &atoms.utf8String,
+      &atoms.messageText,
+  };
+  static_assert(std::size(names) == std::size(slots), "one slot per atom name");
+  Atom values[std::size(names)];
+  XInternAtoms(display, names, static_cast<int>(std::size(names)), False, values);
+  for (std::size_t i = 0; i < std::size(slots); ++i) *slots[i] = values[i];
+}
+
+}  // namespace
+
+bool OpenDisplay(Backend& b) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "lumetra: cannot open the X display \"%s\"\n", name ? name : "");
+    return false;
+  }
+  // A write to a server that has gone away would otherwise kill the process with SIGPIPE before
+  // Xlib notices and reports the lost connection.
+  signal(SIGPIPE, SIG_IGN);
+  XSetIOErrorHandler(OnLostConnection);
+  // Installing the null handler puts Xlib's default back, which the next call then returns.
+  XSetErrorHandler(nullptr);
+  b.defaultErrorHandler = XSetErrorHandler(OnXError);
+
+  b.display = display;
+  InternAtoms(display, b.atoms);
+  return true;
+}
+
+void CloseDisplay(Backend& b) {
+  if (b.display == nullptr) return;
+  XCloseDisplay(b.display);
+  b.display = nullptr;
+}
+
+}  // namespace X11

@@ -1,0 +1,127 @@
+// X events of the main window, turned into the window's handlers:
+//   Expose (last of a burst)          -> Form_Paint
+//   MapNotify, first or on restore     -> Form_Resize (the Expose that follows paints)
+//   UnmapNotify, WM_STATE IconicState  -> Form_Resize with a 0 x 0 client (minimised)
+//   ConfigureNotify with a new size    -> Form_Resize
+//   ButtonPress / ButtonRelease 1 3 2  -> Form_MouseDown / Form_MouseUp, Button 1 2 4
+//   MotionNotify                       -> Form_MouseMove, Button = the buttons held
+//   WM_DELETE_WINDOW                   -> UnloadMainWindow (Form_Unload, then the window goes)
+// Everything else, and anything for a window that is no longer the main window, is dropped.
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "platform/x11/X11Input.h"
+
+namespace X11 {
+
+namespace {
+
+// WM_STATE's first element, or WithdrawnState when the property is missing or malformed.
+long ReadWmState(const Backend& b) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  long state = WithdrawnState;
+  if (XGetWindowProperty(b.display, b.drawable.window, b.atoms.wmState, 0, 2, False,
+                         b.atoms.wmState, &type, &format, &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    if (type == b.atoms.wmState && format == 32 && count >= 1)
+      state = reinterpret_cast<const long*>(data)[0];
+  }
+  if (data != nullptr) XFree(data);
+  return state;
+}
+
+// Runs `change` and raises a resize when it turned the window from minimised to not or back.
+template <typename Change>
+void ResizeIfMinimisedChanges(Backend& b, Change change) {
+  const bool before = IsMinimised(b);
+  change();
+  if (IsMinimised(b) != before) b.events->Form_Resize();
+}
+
+void OnMap(Backend& b) {
+  const bool firstShow = !b.shown;
+  TakeFocus(b);
+  if (firstShow) {
+    b.shown = b.mapped = true;
+    b.events->Form_Resize();
+    return;
+  }
+  ResizeIfMinimisedChanges(b, [&b] { b.mapped = true; });
+}
+
+void OnConfigure(Backend& b, const XConfigureEvent& event) {
+  if (event.width == b.width && event.height == b.height) return;
+  b.width = event.width;
+  b.height = event.height;
+  // A minimised window reads 0 x 0 whatever its size; the restore reports the new one.
+  if (b.shown && !IsMinimised(b)) b.events->Form_Resize();
+}
+
+void OnClientMessage(const Backend& b, const XClientMessageEvent& event) {
+  if (event.message_type == b.atoms.wmProtocols && event.format == 32 &&
+      static_cast<Atom>(event.data.l[0]) == b.atoms.wmDeleteWindow)
+    Platform::UnloadMainWindow();
+}
+
+float ToFloat(int coordinate) { return static_cast<float>(coordinate); }
+
+}  // namespace
+
+void DispatchEvent(Backend& b, const XEvent& event) {
+  if (b.events == nullptr || b.drawable.window == 0 || event.xany.window != b.drawable.window)
+    return;
+  Platform::WindowEvents& events = *b.events;
+  switch (event.type) {
+    case Expose:
+      // One paint answers the whole burst of rectangles.
+      if (event.xexpose.count == 0) events.Form_Paint();
+      break;
+    case MapNotify:
+      OnMap(b);
+      break;
+    case UnmapNotify:
+      ResizeIfMinimisedChanges(b, [&b] { b.mapped = false; });
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == b.atoms.wmState)
+        ResizeIfMinimisedChanges(b, [&b] { b.wmIconic = ReadWmState(b) == IconicState; });
+      break;
+    case ConfigureNotify:
+      OnConfigure(b, event.xconfigure);
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& button = event.xbutton;
+      const std::int16_t which = ButtonFromX(button.button);
+      if (which == 0) break;
+      const std::int16_t shift = ShiftFromState(button.state);
+      if (event.type == ButtonPress) {
+        events.Form_MouseDown(which, shift, ToFloat(button.x), ToFloat(button.y));
+      } else {
+        events.Form_MouseUp(which, shift, ToFloat(button.x), ToFloat(button.y));
+      }
+      break;
+    }
+    case MotionNotify: {
+      // Every motion is delivered: the trackball turns by each step. While a button is held the
+      // implicit grab keeps them coming past the edges of the window.
+      const XMotionEvent& motion = event.xmotion;
+      events.Form_MouseMove(ButtonsHeld(motion.state), ShiftFromState(motion.state),
+                            ToFloat(motion.x), ToFloat(motion.y));
+      break;
+    }
+    case ClientMessage:
+      OnClientMessage(b, event.xclient);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace X11

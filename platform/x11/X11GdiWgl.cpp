@@ -1,0 +1,126 @@
+// The six GDI and WGL calls of the GL set-up, on GLX. A pixel format number is a 1-based index
+// into glXGetFBConfigs; a device context is the backend's drawable record; a rendering context is a
+// GLXContext.
+#include "platform/x11/X11Backend.h"
+#include "platform/x11/X11PixelFormat.h"
+
+namespace {
+
+constexpr BOOL kTrue = 1;
+constexpr BOOL kFalse = 0;
+
+GLXContext ToGlx(HGLRC context) { return reinterpret_cast<GLXContext>(context); }
+HGLRC FromGlx(GLXContext context) { return reinterpret_cast<HGLRC>(context); }
+
+bool HasGlx(Display* display) {
+  int errorBase = 0;
+  int eventBase = 0;
+  return glXQueryExtension(display, &errorBase, &eventBase);
+}
+
+X11::FbConfigTraits TraitsOf(Display* display, GLXFBConfig config) {
+  auto get = [display, config](int attribute) {
+    int value = 0;
+    glXGetFBConfigAttrib(display, config, attribute, &value);
+    return value;
+  };
+  X11::FbConfigTraits traits;
+  traits.drawsToWindow = (get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
+  traits.rgba = (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+  traits.doubleBuffered = get(GLX_DOUBLEBUFFER) != 0;
+  traits.hasVisual = get(GLX_VISUAL_ID) != 0;
+  traits.redBits = get(GLX_RED_SIZE);
+  traits.greenBits = get(GLX_GREEN_SIZE);
+  traits.blueBits = get(GLX_BLUE_SIZE);
+  traits.alphaBits = get(GLX_ALPHA_SIZE);
+  traits.depthBits = get(GLX_DEPTH_SIZE);
+  traits.stencilBits = get(GLX_STENCIL_SIZE);
+  return traits;
+}
+
+// The configuration with pixel format number `number`, or null.
+GLXFBConfig ConfigNumber(Display* display, int screen, int number) {
+  int count = 0;
+  GLXFBConfig* all = glXGetFBConfigs(display, screen, &count);
+  GLXFBConfig config =
+      (all != nullptr && number >= 1 && number <= count) ? all[number - 1] : nullptr;
+  if (all != nullptr) XFree(all);
+  return config;
+}
+
+}  // namespace
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
+  if (hdc == nullptr || hdc->display == nullptr || ppfd == nullptr) return 0;
+  Display* display = hdc->display;
+  if (!HasGlx(display)) return 0;
+
+  const std::vector<int> attributes = X11::FbConfigAttributes(*ppfd);
+  int matches = 0;
+  GLXFBConfig* sorted = glXChooseFBConfig(display, hdc->screen, attributes.data(), &matches);
+  if (sorted == nullptr) return 0;
+  // GLX sorts the matches best first; the first that really meets the request wins.
+  GLXFBConfig chosen = nullptr;
+  for (int i = 0; i < matches && chosen == nullptr; ++i) {
+    if (X11::MeetsRequest(TraitsOf(display, sorted[i]), *ppfd)) chosen = sorted[i];
+  }
+  XFree(sorted);
+  if (chosen == nullptr) return 0;
+
+  int count = 0;
+  GLXFBConfig* all = glXGetFBConfigs(display, hdc->screen, &count);
+  const int number = X11::PixelFormatNumber(all, count, chosen);
+  if (all != nullptr) XFree(all);
+  return number;
+}
+
+BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
+  X11::Backend& b = X11::TheBackend();
+  // As on Windows, a window gets its format once, and here only while it is still hidden.
+  if (hdc != &b.drawable || hdc->display == nullptr || hdc->window == 0 || hdc->config != nullptr ||
+      b.shown || !HasGlx(hdc->display))
+    return kFalse;
+  GLXFBConfig config = ConfigNumber(hdc->display, hdc->screen, iPixelFormat);
+  if (config == nullptr) return kFalse;
+  XVisualInfo* visual = glXGetVisualFromFBConfig(hdc->display, config);
+  if (visual == nullptr) return kFalse;
+
+  // An X window's visual is fixed when it is created, so the hidden window is made again with the
+  // configuration's visual and a colormap to match.
+  Display* display = hdc->display;
+  const Colormap colormap =
+      XCreateColormap(display, RootWindow(display, hdc->screen), visual->visual, AllocNone);
+  X11::DestroyMainXWindow(b);
+  b.colormap = colormap;
+  b.drawable.window = X11::CreateMainXWindow(b, visual->visual, visual->depth, colormap);
+  b.drawable.config = config;
+  XFree(visual);
+  return kTrue;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+  if (hdc == nullptr || hdc->display == nullptr || hdc->window == 0) return kFalse;
+  glXSwapBuffers(hdc->display, hdc->window);
+  return kTrue;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  if (hdc == nullptr || hdc->display == nullptr || hdc->config == nullptr) return nullptr;
+  return FromGlx(glXCreateNewContext(hdc->display, hdc->config, GLX_RGBA_TYPE, nullptr, True));
+}
+
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+  Display* display = X11::TheBackend().display;
+  if (display == nullptr) return kFalse;
+  if (hglrc == nullptr) return glXMakeContextCurrent(display, None, None, nullptr) ? kTrue : kFalse;
+  if (hdc == nullptr || hdc->window == 0) return kFalse;
+  return glXMakeContextCurrent(hdc->display, hdc->window, hdc->window, ToGlx(hglrc)) ? kTrue
+                                                                                     : kFalse;
+}
+
+BOOL wglDeleteContext(HGLRC hglrc) {
+  Display* display = X11::TheBackend().display;
+  if (display == nullptr || hglrc == nullptr) return kFalse;
+  glXDestroyContext(display, ToGlx(hglrc));
+  return kTrue;
+}

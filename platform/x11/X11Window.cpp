@@ -1,0 +1,89 @@
+// The main window's X window: created hidden with its caption, class, fixed size, close protocol
+// and icon, and made again with another visual when the pixel format is set.
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace X11 {
+
+namespace {
+
+constexpr long kMainWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask |
+                                   ButtonReleaseMask | PointerMotionMask | PropertyChangeMask;
+
+void SetCaption(const Backend& b, Window window) {
+  const std::string& caption = b.properties.Caption;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(caption.data());
+  const int length = static_cast<int>(caption.size());
+  // WM_NAME is what older tools (xdotool search --name among them) read; as a STRING it is
+  // Latin-1, which holds an ASCII caption unchanged. Window managers prefer the UTF-8 one.
+  XChangeProperty(b.display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+  XChangeProperty(b.display, window, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+  XChangeProperty(b.display, window, b.atoms.netWmName, b.atoms.utf8String, 8, PropModeReplace,
+                  bytes, length);
+}
+
+void SetClassAndHints(const Backend& b, Window window) {
+  XClassHint classHint;
+  classHint.res_name = const_cast<char*>("lumetra");
+  classHint.res_class = const_cast<char*>("Lumetra");
+  XSetClassHint(b.display, window, &classHint);
+
+  // A fixed border: the smallest and the largest size are the size.
+  XSizeHints sizeHints{};
+  sizeHints.flags = PMinSize | PMaxSize;
+  sizeHints.min_width = sizeHints.max_width = b.width;
+  sizeHints.min_height = sizeHints.max_height = b.height;
+  XSetWMNormalHints(b.display, window, &sizeHints);
+
+  XWMHints wmHints{};
+  wmHints.flags = InputHint | StateHint;
+  wmHints.input = True;
+  wmHints.initial_state = NormalState;
+  XSetWMHints(b.display, window, &wmHints);
+
+  Atom protocols[] = {b.atoms.wmDeleteWindow};
+  XSetWMProtocols(b.display, window, protocols, 1);
+}
+
+}  // namespace
+
+Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colormap) {
+  Display* display = b.display;
+  const int screen = DefaultScreen(display);
+  XSetWindowAttributes attributes{};
+  unsigned long mask = CWEventMask | CWBackPixel | CWBorderPixel;
+  attributes.event_mask = kMainWindowEvents;
+  // Black until the first frame, like the frame's own clear colour. The border pixel is set
+  // because a window of a visual other than its parent's cannot inherit the parent's border.
+  attributes.background_pixel = 0;
+  attributes.border_pixel = 0;
+  if (colormap != 0) {
+    attributes.colormap = colormap;
+    mask |= CWColormap;
+  }
+  const Window window = XCreateWindow(
+      display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(b.width),
+      static_cast<unsigned>(b.height), 0, depth, InputOutput, visual, mask, &attributes);
+  SetCaption(b, window);
+  SetClassAndHints(b, window);
+  SetWindowIcon(b, window);
+  return window;
+}
+
+void TakeFocus(const Backend& b) {
+  // Pointer events carry the modifier state, which is only right while the keyboard's events
+  // come here. Without a window manager nobody else gives the window the focus.
+  XSetInputFocus(b.display, b.drawable.window, RevertToParent, CurrentTime);
+}
+
+void DestroyMainXWindow(Backend& b) {
+  if (b.drawable.window != 0) XDestroyWindow(b.display, b.drawable.window);
+  if (b.colormap != 0) XFreeColormap(b.display, b.colormap);
+  b.drawable.window = 0;
+  b.drawable.config = nullptr;
+  b.colormap = 0;
+}
+
+}  // namespace X11
