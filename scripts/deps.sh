@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   clang libclang-rt-14-dev valgrind
   # Packaging
-  dpkg-dev fakeroot file lintian
+  dpkg-dev fakeroot file lintian desktop-file-utils man-db
 )
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
