@@ -9,7 +9,7 @@ packages=(
   # Windows cross-build and its tests
   g++-mingw-w64-x86-64 wine wine64
   # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck
-  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
+  xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils libxtst-dev imagemagick openbox wmctrl
   clang libclang-rt-14-dev valgrind
   # Packaging
   dpkg-dev fakeroot file lintian desktop-file-utils man-db

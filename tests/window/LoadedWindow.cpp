@@ -5,6 +5,7 @@
 
 #include "platform/GL.h"
 #include "platform/Platform.h"
+#include "window/X11WindowControl.h"
 
 void LoadedWindow::SetUp() {
   ASSERT_TRUE(Platform::CreateMainWindow(frmMain::Properties(), form));
@@ -32,22 +33,13 @@ void LoadedWindow::Iterate(int n) {
 }
 
 std::vector<Rgb> LoadedWindow::ReadFrontBuffer(int& width, int& height) {
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  width = viewport[2];
-  height = viewport[3];
-  std::vector<unsigned char> raw(static_cast<size_t>(width) * height * 3);
+  // Whatever was last swapped to the screen, read back from the X server.
   glFinish();
-  glReadBuffer(GL_FRONT);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  glReadBuffer(GL_BACK);
-  std::vector<Rgb> pixels(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const unsigned char* p = &raw[(static_cast<size_t>(height - 1 - y) * width + x) * 3];
-      pixels[static_cast<size_t>(y) * width + x] = {p[0], p[1], p[2]};
-    }
+  X11WindowControl control;
+  std::vector<Rgb> pixels;
+  if (!control.found()) return pixels;
+  for (unsigned p : control.Capture(width, height))
+    pixels.push_back({int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)});
   return pixels;
 }
 

@@ -30,7 +30,7 @@ class LoadedWindow : public ::testing::Test {
   // Runs exactly n main loop iterations.
   void Iterate(int n);
 
-  // The picture on screen, read from the front buffer after the last swap; row 0 is the top.
+  // The picture on screen after the last swap, as the X server shows it; row 0 is the top.
   std::vector<Rgb> ReadFrontBuffer(int& width, int& height);
 
   frmMain form;

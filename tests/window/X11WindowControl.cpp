@@ -51,3 +51,20 @@ void X11WindowControl::Resize(int width, int height) {
                 static_cast<unsigned>(height));
   XSync(Dpy(display_), False);
 }
+
+std::vector<unsigned> X11WindowControl::Capture(int& width, int& height) {
+  Display* display = Dpy(display_);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window_, &attributes);
+  width = attributes.width;
+  height = attributes.height;
+  std::vector<unsigned> pixels;
+  XImage* image = XGetImage(display, window_, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
+  XDestroyImage(image);
+  return pixels;
+}

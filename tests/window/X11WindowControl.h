@@ -2,6 +2,8 @@
 // user would: minimise (unmap), restore (map) and resize.
 #pragma once
 
+#include <vector>
+
 class X11WindowControl {
  public:
   X11WindowControl();
@@ -13,6 +15,8 @@ class X11WindowControl {
   void Unmap();
   void Map();
   void Resize(int width, int height);
+  // The window's pixels as the X server holds them, 0xRRGGBB per pixel, row 0 at the top.
+  std::vector<unsigned> Capture(int& width, int& height);
 
  private:
   void* display_ = nullptr;

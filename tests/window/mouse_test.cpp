@@ -216,14 +216,15 @@ TEST_F(Mouse, ScaleStaysPositiveAndFiniteAndRecoversFromItsBounds) {
   EXPECT_EQ(state.ScaleFactor, float(double(frmMain::kMinScale) * 1.5));
 
   // Many enlarging steps stop at the upper bound; a step down brings it back below.
+  float y = 850;
   for (int i = 0; i < 40; ++i) {
-    form.Form_MouseMove(kLeft, kShift, 100, 700);
-    form.Form_MouseMove(kLeft, kShift, 100, 400);
+    y -= 150;  // up by half the client height: x 1.5 each
+    form.Form_MouseMove(kLeft, kShift, 100, y);
     ASSERT_TRUE(std::isfinite(state.ScaleFactor));
     ASSERT_LE(state.ScaleFactor, frmMain::kMaxScale);
   }
   EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale);
-  form.Form_MouseMove(kLeft, kShift, 100, 550);
+  form.Form_MouseMove(kLeft, kShift, 100, y + 150);
   EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale * 0.5f);
 }
 

@@ -1,0 +1,333 @@
+"""Drives a windowed program on a private X server, the way a person would, with nothing beyond
+the Python standard library and the X tools (Xvfb, xdotool, xwininfo, xprop, xwd; openbox and
+wmctrl for a window manager).
+
+    with XServer() as x:                       # Xvfb of its own; glx=False, wm=True, dpi=144
+        app = Program(x, ["build/linux/lumetra"])     # or ["wine", ".../lumetra.exe"]
+        win = x.wait_for_window("^Lumetra$")
+        picture = x.capture(win)                # the client area's pixels
+        x.close(win)                            # WM_DELETE_WINDOW
+        assert app.wait(timeout=1.0) == 0
+
+Every wait polls with a deadline; nothing sleeps for a fixed time. Helper binaries come from the
+environment: LUMETRA_SEND_WM_DELETE (tests/support/send-wm-delete), needed to close a window
+without a window manager."""
+
+import os
+import re
+import select
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+DEFAULT_TIMEOUT = 10.0
+POLL_INTERVAL = 0.02
+
+
+class WaitTimeout(AssertionError):
+    pass
+
+
+def wait_until(probe, timeout=DEFAULT_TIMEOUT, what="the condition"):
+    """Calls probe() until it returns something true and returns that, or raises WaitTimeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise WaitTimeout("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(POLL_INTERVAL)
+
+
+class Image:
+    """Pixels as (r, g, b) tuples, rows top to bottom."""
+
+    def __init__(self, width, height, rows):
+        self.width = width
+        self.height = height
+        self.rows = rows
+
+    def pixel(self, x, y):
+        return self.rows[y][x]
+
+    def bounding_box(self, predicate):
+        """(left, top, right, bottom), inclusive, of the pixels that satisfy predicate, or None."""
+        xs, ys = [], []
+        for y, row in enumerate(self.rows):
+            for x, p in enumerate(row):
+                if predicate(p):
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def count(self, predicate):
+        return sum(1 for row in self.rows for p in row if predicate(p))
+
+
+def parse_xwd(data):
+    """Decodes an xwd dump of a TrueColor or DirectColor window (ZPixmap, 16 to 32 bits)."""
+    fields = struct.unpack(">25I", data[:100])
+    (header_size, _version, pixmap_format, _depth, width, height, _xoffset, byte_order,
+     _unit, _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual_class, red_mask,
+     green_mask, blue_mask, _bits_per_rgb, _entries, ncolors) = fields[:20]
+    if pixmap_format != 2 or bits_per_pixel not in (16, 24, 32):
+        raise ValueError("unsupported xwd image: format %d, %d bits per pixel"
+                         % (pixmap_format, bits_per_pixel))
+    offset = header_size + 12 * ncolors
+    step = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+
+    def channel(mask):
+        shift = (mask & -mask).bit_length() - 1
+        top = mask >> shift
+        return lambda v: ((v & mask) >> shift) * 255 // top
+
+    red, green, blue = channel(red_mask), channel(green_mask), channel(blue_mask)
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line:offset + y * bytes_per_line + width * step]
+        row = []
+        for x in range(0, width * step, step):
+            v = int.from_bytes(line[x:x + step], order)
+            row.append((red(v), green(v), blue(v)))
+        rows.append(row)
+    return Image(width, height, rows)
+
+
+class WindowInfo:
+    def __init__(self, text):
+        def number(label):
+            m = re.search(r"^\s*%s:\s*(-?\d+)" % re.escape(label), text, re.M)
+            return int(m.group(1)) if m else None
+
+        self.x = number("Absolute upper-left X")
+        self.y = number("Absolute upper-left Y")
+        self.width = number("Width")
+        self.height = number("Height")
+        self.depth = number("Depth")
+        m = re.search(r"Map State:\s*(\w+)", text)
+        self.map_state = m.group(1) if m else None
+
+    @property
+    def viewable(self):
+        return self.map_state == "IsViewable"
+
+
+class XServer:
+    """A private Xvfb (1024 x 768, 24 bits) for as long as the `with` block runs. glx=False starts
+    it without the GLX extension; wm=True runs openbox on it; dpi sets Xft.dpi in the X
+    resources (through xrdb) before anything connects."""
+
+    def __init__(self, glx=True, wm=False, dpi=None, screen="1024x768x24"):
+        self.glx = glx
+        self.wm = wm
+        self.dpi = dpi
+        self.screen = screen
+        self.display = None
+        self._server = None
+        self._wm = None
+        self._programs = []
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                "-nolisten", "tcp", "-noreset"]
+        if not self.glx:
+            args += ["-extension", "GLX"]
+        self._server = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            number = b""
+            deadline = time.monotonic() + DEFAULT_TIMEOUT
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise WaitTimeout("Xvfb did not report its display")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb exited at start")
+                number += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        if self.dpi is not None:
+            self.run("xrdb", "-merge", input="Xft.dpi: %s\n" % self.dpi)
+        if self.wm:
+            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+            wait_until(lambda: "window id" in self.run("xprop", "-root",
+                                                       "_NET_SUPPORTING_WM_CHECK"),
+                       what="openbox to manage the screen")
+
+    def stop(self):
+        for program in self._programs:
+            program.kill()
+            program.close()
+        for process in (self._wm, self._server):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self._wm = self._server = None
+
+    def kill(self):
+        """Ends the X server at once, as a crash would; its clients lose their connections."""
+        self._server.send_signal(signal.SIGKILL)
+        self._server.wait()
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.setdefault("LP_NUM_THREADS", "0")
+        env.update(extra or {})
+        return env
+
+    def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
+        """Runs an X client on this server and returns its standard output."""
+        done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
+                              timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.strip()))
+        return done.stdout
+
+    # Windows
+
+    def windows(self, name, visible=True):
+        """Ids of the windows whose title matches the regular expression `name`."""
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
+        out = self.run(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_for_window(self, name, visible=True, timeout=DEFAULT_TIMEOUT):
+        found = wait_until(lambda: self.windows(name, visible), timeout,
+                           "a window named %r" % name)
+        return found[-1]
+
+    def info(self, window):
+        return WindowInfo(self.run("xwininfo", "-id", str(window)))
+
+    def text_property(self, window, name):
+        """A STRING or UTF8_STRING property as text, or None when the window does not have it."""
+        out = self.run("xprop", "-id", str(window), "-notype", name)
+        m = re.match(r'^%s = "(.*)"$' % re.escape(name), out.strip(), re.S)
+        return re.sub(r'\\(.)', r'\1', m.group(1)) if m else None
+
+    def cardinal_property(self, window, name):
+        """A 32-bit CARDINAL property as a list of numbers ([] when missing)."""
+        out = self.run("xprop", "-id", str(window), "-notype", "-f", name, "32c", " = $0+", name)
+        m = re.match(r"^%s = (.*)$" % re.escape(name), out.strip(), re.S)
+        return [int(v) for v in m.group(1).split(",")] if m else []
+
+    def size_hints(self, window):
+        """WM_NORMAL_HINTS as {'minimum': (w, h), 'maximum': (w, h)}, for the sizes present."""
+        out = self.run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+        hints = {}
+        for key in ("minimum", "maximum"):
+            m = re.search(r"program specified %s size: (\d+) by (\d+)" % key, out)
+            if m:
+                hints[key] = (int(m.group(1)), int(m.group(2)))
+        return hints
+
+    def capture(self, window):
+        """The window's pixels as they are on the screen."""
+        done = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env(),
+                              capture_output=True, timeout=DEFAULT_TIMEOUT, check=True)
+        return parse_xwd(done.stdout)
+
+    def wait_for_picture(self, window, predicate, what="the picture", timeout=DEFAULT_TIMEOUT):
+        """The window's first capture for which predicate(picture) holds."""
+        def probe():
+            picture = self.capture(window)
+            return picture if predicate(picture) else None
+        return wait_until(probe, timeout, what)
+
+    def wait_for_change(self, window, previous, what="the picture to change",
+                        timeout=DEFAULT_TIMEOUT):
+        """The window's first capture that differs from the picture `previous`."""
+        return self.wait_for_picture(window, lambda p: p.rows != previous.rows, what, timeout)
+
+    def focused_window(self):
+        return int(self.run("xdotool", "getwindowfocus").strip() or 0)
+
+    # Input, through XTEST as from real devices
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *[str(a) for a in args])
+
+    def move_pointer(self, window, x, y):
+        """Moves the pointer to (x, y) in the window's coordinates (may lie outside it)."""
+        self.xdotool("mousemove", "--window", window, x, y)
+
+    def press(self, button=1):
+        self.xdotool("mousedown", button)
+
+    def release(self, button=1):
+        self.xdotool("mouseup", button)
+
+    def key(self, *keys, window=None):
+        """Types keys to the focused window, or sends them to `window` directly."""
+        self.xdotool("key", *(["--window", window] if window else []), *keys)
+
+    def close(self, window):
+        """Asks the window to close (WM_DELETE_WINDOW), as its close button would."""
+        if self.wm:
+            self.run("wmctrl", "-i", "-c", hex(window))
+            return
+        helper = os.environ.get("LUMETRA_SEND_WM_DELETE")
+        if not helper:
+            raise RuntimeError("set LUMETRA_SEND_WM_DELETE to close windows without a window "
+                               "manager")
+        self.run(helper, str(window))
+
+
+class Program:
+    """A program started on an XServer, killed at the latest when the server stops. Its standard
+    error goes to a file, read with stderr()."""
+
+    def __init__(self, server, command, env=None):
+        self._stderr = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(command, env=server.env(env), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self._stderr,
+                                        start_new_session=True)
+        server._programs.append(self)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, timeout=DEFAULT_TIMEOUT):
+        """The exit status (negative: killed by that signal); WaitTimeout if still running."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout("the program was still running after %.1f s" % timeout)
+
+    def stderr(self):
+        self._stderr.seek(0)
+        return self._stderr.read().decode(errors="replace")
+
+    def kill(self):
+        if self.running():
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+    def close(self):
+        self._stderr.close()

@@ -1,0 +1,59 @@
+"""The X server dies under a running Linux viewer: the viewer ends within 2 seconds with one line
+on standard error and a non-zero status, and not by a signal (no crash, no core). The viewer is
+$LUMETRA_BINARY."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from lumetra_e2e import Program, XServer  # noqa: E402
+
+VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
+MESSAGE = "lumetra: lost the connection to the X display\n"
+
+
+def first_frame(x):
+    window = x.wait_for_window("^Lumetra$")
+    return window, x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0,
+                                      "the first frame")
+
+
+def idle(x):
+    first_frame(x)
+
+
+def spinning(x):
+    window, first = first_frame(x)
+    x.move_pointer(window, 150, 150)
+    x.press(1)
+    x.move_pointer(window, 175, 140)
+    x.release(1)
+    # Drawing as fast as it can: the server dies in the middle of the frames.
+    x.wait_for_change(window, first, "the cube to spin")
+
+
+def in_the_fatal_box(x):
+    x.wait_for_window("^Fatal Error In Lumetra$")
+
+
+class LostDisplay(unittest.TestCase):
+    def test_the_viewer_ends_with_one_line_and_status_1(self):
+        cases = [("idle", True, idle), ("spinning", True, spinning),
+                 ("in the fatal error box", False, in_the_fatal_box)]
+        for name, glx, get_there in cases:
+            with self.subTest(name), XServer(glx=glx) as x:
+                app = Program(x, VIEWER)
+                get_there(x)
+                x.kill()
+                started = time.monotonic()
+                status = app.wait(timeout=2.0)
+                self.assertLess(time.monotonic() - started, 2.0)
+                self.assertEqual(status, 1, "a negative status is a signal")
+                self.assertEqual(app.stderr(), MESSAGE)
+
+
+if __name__ == "__main__":
+    unittest.main()
