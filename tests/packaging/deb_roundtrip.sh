@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# deb_roundtrip.sh BUILD_DIR SOURCE_DIR: makes the .deb of a Linux build tree with cpack and takes
-# it where a user takes it: lintian finds no error in it, apt-get installs it, the installed
-# lumetra opens its window "Lumetra" on $DISPLAY and ends with status 0 when the window is closed,
-# and apt-get removes every file again. It changes the machine's packages, so it needs root (or
-# sudo without a password) and is skipped (status 77) without.
+# deb_roundtrip.sh BUILD_DIR SEND_WM_DELETE: makes the .deb of a Linux build tree with cpack and
+# takes it where a user takes it: lintian finds no error in it, apt-get installs it, the installed
+# lumetra opens its window "Lumetra" on $DISPLAY and ends with status 0 when the window is closed
+# (WM_DELETE_WINDOW, sent by SEND_WM_DELETE), and apt-get removes every file again. It changes
+# the machine's packages, so it needs root (or sudo without a password) and is skipped (status 77)
+# without.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
+send_wm_delete=$2
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -136,11 +137,16 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ $wm_class == "$startup_class" ]] ||
   fail "window class '$wm_class' is not StartupWMClass '$startup_class' of the desktop entry"
 
-kill -TERM "$viewer"
+"$send_wm_delete" "$window"
+for _ in $(seq 1 100); do
+  kill -0 "$viewer" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$viewer" 2>/dev/null && fail "lumetra still runs 10 s after WM_DELETE_WINDOW"
 status=0
 wait "$viewer" || status=$?
 viewer=
-[[ $status == 143 ]] || { cat "$work/viewer.log"; fail "lumetra ended with status $status"; }
+[[ $status == 0 ]] || { cat "$work/viewer.log"; fail "lumetra ended with status $status after close"; }
 
 # --- Removed ---------------------------------------------------------------------------------
 "${apt[@]}" remove lumetra >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "apt-get remove"; }
