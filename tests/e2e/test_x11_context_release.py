@@ -25,10 +25,10 @@ class ContextRelease(unittest.TestCase):
         trace = tempfile.NamedTemporaryFile(prefix="glx-trace-", delete=False)
         trace.close()
         self.addCleanup(os.unlink, trace.name)
-        env = {"LD_PRELOAD": TRACE_LIB, "LUMETRA_GLX_TRACE": trace.name,
-               # A sanitizer build wants its runtime first in the list; the trace library must
-               # come before the viewer's GL, so the check is relaxed.
-               "ASAN_OPTIONS": "verify_asan_link_order=0"}
+        # A sanitizer build wants its runtime first among the loaded libraries; the trace library
+        # must come before the viewer's GL, so that check is relaxed.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        env = {"LD_PRELOAD": TRACE_LIB, "LUMETRA_GLX_TRACE": trace.name, "ASAN_OPTIONS": asan}
         with XServer() as x:
             app = Program(x, VIEWER, env=env)
             window = x.wait_for_window("^Lumetra$")
