@@ -11,8 +11,10 @@ packages=(
   # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils libxtst-dev imagemagick openbox wmctrl
   clang libclang-rt-14-dev valgrind
+  # Performance measurement (bench/run-bench): glxinfo names the renderer and its version
+  mesa-utils
   # Packaging
-  dpkg-dev fakeroot file lintian
+  dpkg-dev fakeroot file lintian desktop-file-utils man-db
 )
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi

@@ -1,0 +1,87 @@
+"""The Linux viewer under valgrind's memcheck: no invalid read or write, no use of an
+uninitialised value and no definitely lost block of our own, from the start through a drag that
+leaves the cube spinning to the close, and on the fatal path of a display without GLX. Reports
+from Mesa and the system libraries are suppressed only through tests/support/valgrind.supp.
+The viewer is $LUMETRA_BINARY; valgrind is $LUMETRA_VALGRIND."""
+
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+
+VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
+VALGRIND = os.environ.get("LUMETRA_VALGRIND", "valgrind")
+SUPPRESSIONS = os.environ.get("LUMETRA_VALGRIND_SUPPRESSIONS", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "support", "valgrind.supp"))
+# Distinct from the viewer's own statuses (0, and 1 on the fatal path).
+MEMCHECK_ERROR_STATUS = 99
+# Valgrind runs the viewer some fifty times slower than natively.
+SLOW = 60.0
+
+
+def lit(p):
+    return max(p) > 8
+
+
+class UnderMemcheck(unittest.TestCase):
+    def start(self, x):
+        log = tempfile.NamedTemporaryFile(prefix="memcheck-", suffix=".log", delete=False)
+        log.close()
+        self.addCleanup(os.unlink, log.name)
+        self.log = log.name
+        command = [VALGRIND, "--tool=memcheck", "--leak-check=full",
+                   "--errors-for-leak-kinds=definite",
+                   "--error-exitcode=%d" % MEMCHECK_ERROR_STATUS,
+                   # Mesa unloads its driver at the close; its frames keep their names.
+                   "--keep-debuginfo=yes", "--num-callers=40",
+                   "--suppressions=" + SUPPRESSIONS, "--log-file=" + self.log, VIEWER]
+        return Program(x, command)
+
+    def report(self):
+        with open(self.log) as f:
+            return f.read()
+
+    def assert_clean(self, status, expected_status):
+        report = self.report()
+        self.assertNotEqual(status, MEMCHECK_ERROR_STATUS, "memcheck found errors:\n" + report)
+        self.assertEqual(status, expected_status, report)
+        self.assertRegex(report, r"ERROR SUMMARY: 0 errors from 0 contexts", report)
+        self.assertNotRegex(report, r"Invalid (read|write)", report)
+        # The leak check ran to its end: a summary with nothing definitely lost, or no leak at all.
+        self.assertTrue(re.search(r"definitely lost: 0 bytes in 0 blocks", report) or
+                        "All heap blocks were freed" in report, report)
+
+    def test_start_drag_spin_and_close(self):
+        with XServer() as x:
+            app = self.start(x)
+            window = x.wait_for_window("^Lumetra$", timeout=SLOW)
+            first = x.wait_for_picture(window, lambda p: p.count(lit) > 0, "the first frame",
+                                       timeout=SLOW)
+            x.move_pointer(window, 150, 150)
+            x.press(1)
+            x.move_pointer(window, 170, 150)
+            x.release(1)
+            turned = x.wait_for_change(window, first, "the cube to spin", timeout=SLOW)
+            # Still turning after the release: the spin runs on in the loop.
+            x.wait_for_change(window, turned, "the spin to go on", timeout=SLOW)
+            x.close(window)
+            status = app.wait(timeout=SLOW)
+        self.assert_clean(status, 0)
+
+    def test_fatal_path_without_glx(self):
+        with XServer(glx=False) as x:
+            app = self.start(x)
+            box = x.wait_for_window("^Fatal Error In Lumetra$", timeout=SLOW)
+            wait_until(lambda: x.focused_window() == box, SLOW, "the box to take the focus")
+            x.key("Return")
+            status = app.wait(timeout=SLOW)
+        self.assert_clean(status, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
