@@ -57,7 +57,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
       // lParam has the new size; the form asks for it through ClientWidth and ClientHeight, which
       // read 0 x 0 while the window is minimised.
-      state.ResizeDelivered = true;
       events.Form_Resize();
       return 0;
     case WM_LBUTTONDOWN:

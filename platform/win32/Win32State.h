@@ -10,11 +10,10 @@ struct State {
   ATOM WindowClass = 0;
   HWND Window = nullptr;
   Platform::WindowEvents* Events = nullptr;
-  // Messages reach the form only between the end of CreateMainWindow and WM_DESTROY, so the
-  // WM_SIZE that CreateWindowEx sends before load never runs a handler.
+  // Messages reach the form only between the end of CreateMainWindow and WM_DESTROY: what
+  // creating the window sends goes to the default handling, and nothing reaches a form that
+  // has unloaded.
   bool Dispatching = false;
-  // Whether a WM_SIZE has reached the form; the first show must deliver one.
-  bool ResizeDelivered = false;
 };
 
 State& Backend();

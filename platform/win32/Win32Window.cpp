@@ -25,7 +25,6 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
 
   state.Events = &events;
   state.Dispatching = false;
-  state.ResizeDelivered = false;
   // Created hidden (no WS_VISIBLE); the form shows it at the end of its load.
   state.Window = CreateWindowExW(
       Win32Backend::kMainWindowExStyle, Win32Backend::kMainWindowClassName,
@@ -66,15 +65,9 @@ HDC DeviceContext() {
 }
 
 void ShowMainWindow() {
-  Win32Backend::State& state = Backend();
-  ShowWindow(state.Window, SW_SHOWNORMAL);
-  // CreateWindowEx sent its WM_SIZE before the form was listening, and showing a window at the
-  // size it was created with sends none, so the first show delivers the resize itself.
-  if (!state.ResizeDelivered && state.Window != nullptr) {
-    RECT client{};
-    GetClientRect(state.Window, &client);
-    SendMessageW(state.Window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
-  }
+  // A window created hidden gets its first WM_SIZE from the first show, sent before ShowWindow
+  // returns; WM_PAINT follows through the pump.
+  ShowWindow(Backend().Window, SW_SHOWNORMAL);
 }
 
 void UnloadMainWindow() {

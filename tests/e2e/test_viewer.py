@@ -150,21 +150,27 @@ class Session:
         x.xdotool("windowactivate", w)
         wait_until(lambda: x.info(w).viewable, what="the window to come back")
 
-    def drag(self, start, end, shift=False):
+    def drag(self, start, end, shift=False, keys=None):
         x, w = self.x, self.window
+        keys = keys or (["shift"] if shift else [])
         x.move_pointer(w, *start)
-        if shift:
-            x.xdotool("keydown", "shift")
+        for key in keys:
+            x.xdotool("keydown", key)
         x.press(1)
         x.move_pointer(w, *end)
         x.release(1)
-        if shift:
-            x.xdotool("keyup", "shift")
+        for key in reversed(keys):
+            x.xdotool("keyup", key)
 
-    def click(self, point):
+    def click(self, point, button=1):
         self.x.move_pointer(self.window, *point)
-        self.x.press(1)
-        self.x.release(1)
+        self.x.press(button)
+        self.x.release(button)
+
+    def assert_spinning(self):
+        picture = self.capture()
+        for _ in range(3):
+            picture = self.x.wait_for_change(self.window, picture, "the cube to go on turning")
 
 
 class MainWindow(unittest.TestCase):
@@ -206,9 +212,8 @@ class MainWindow(unittest.TestCase):
 
     def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
         self.s.drag((150, 150), (170, 150))
-        turned = self.s.x.wait_for_change(self.window, self.s.first, "the cube to turn")
-        later = self.s.x.wait_for_change(self.window, turned, "the cube to go on turning")
-        self.s.x.wait_for_change(self.window, later, "the cube to go on turning")
+        self.s.x.wait_for_change(self.window, self.s.first, "the cube to turn")
+        self.s.assert_spinning()
 
     def test_a_press_and_release_stops_the_spin_where_it_is(self):
         self.s.drag((150, 150), (170, 150))
@@ -217,6 +222,18 @@ class MainWindow(unittest.TestCase):
         stopped = self.s.settled()
         self.s.assert_still(self, stopped)
         self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
+
+    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
+        self.s.drag((150, 150), (170, 150))
+        for name, button in [("right", 3), ("middle", 2)]:
+            with self.subTest(name):
+                self.s.click((150, 150), button)
+                self.s.assert_spinning()
+
+    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
+        # Only Shift alone makes a scaling drag.
+        self.s.drag((150, 150), (170, 150), keys=["ctrl", "shift"])
+        self.s.assert_spinning()
 
     def test_a_shift_drag_scales_the_cube_without_turning_it(self):
         scale = 1.0
