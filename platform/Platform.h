@@ -19,7 +19,7 @@ struct WindowProperties {
 
 // Mouse event arguments, in the same shape from every backend.
 enum MouseButton : int16_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
-enum ShiftMask : int16_t { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
+enum ShiftKeys : int16_t { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
 
 // The main window's event handlers. The backend calls them on the thread that runs the main
 // loop, only from inside PumpEvents or ShowMainWindow (and Form_Load from Run).
@@ -31,7 +31,7 @@ class WindowEvents {
   // Cancel could refuse the close; the window destroys itself once the handler returns.
   virtual void Form_Unload(int16_t& Cancel) = 0;
   // Button: the button that changed (down, up) or the buttons held (move), as MouseButton bits.
-  // Shift: the modifier keys held, as ShiftMask bits. X, Y: client pixels, origin top-left, y down;
+  // Shift: the modifier keys held, as ShiftKeys bits. X, Y: client pixels, origin top-left, y down;
   // while a button is held they continue past the edges of the client area.
   virtual void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) = 0;
   virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) = 0;

@@ -11,6 +11,8 @@ packages=(
   # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils libxtst-dev imagemagick openbox wmctrl
   clang libclang-rt-14-dev valgrind
+  # Performance measurement (bench/run-bench): glxinfo names the renderer and its version
+  mesa-utils
   # Packaging
   dpkg-dev fakeroot file lintian
 )

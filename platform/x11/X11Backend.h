@@ -2,7 +2,7 @@
 // that HDC points at. Internal to platform/x11 (and to the backend's own tests).
 #pragma once
 
-// Platform.h first: Xlib defines ShiftMask as a macro, which would swallow Platform::ShiftMask.
+// Platform.h first, so that Xlib's macros never rename anything it declares.
 #include "platform/Platform.h"
 
 #include <GL/glx.h>

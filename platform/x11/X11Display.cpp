@@ -2,7 +2,6 @@
 // and on a lost connection.
 #include "platform/x11/X11Backend.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +16,9 @@ constexpr int kLostDisplayExitStatus = 1;
 // X_SetInputFocus of <X11/Xproto.h>, whose Xmd.h typedef of BOOL clashes with the GDI one.
 constexpr unsigned char kSetInputFocusRequest = 42;
 
-// Xlib calls this when the connection breaks (the server went away); returning would make Xlib
-// exit anyway, after a message of its own. One line, then out without running exit handlers that
-// might touch the dead connection again.
+// Xlib calls this when the connection breaks (the server went away) and exits itself if it
+// returns. One line, then out without running exit handlers that might touch the dead connection
+// again.
 int OnLostConnection(Display*) {
   static const char kMessage[] = "lumetra: lost the connection to the X display\n";
   const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
@@ -73,9 +72,6 @@ bool OpenDisplay(Backend& b) {
     std::fprintf(stderr, "lumetra: cannot open the X display \"%s\"\n", name ? name : "");
     return false;
   }
-  // A write to a server that has gone away would otherwise kill the process with SIGPIPE before
-  // Xlib notices and reports the lost connection.
-  signal(SIGPIPE, SIG_IGN);
   XSetIOErrorHandler(OnLostConnection);
   // Installing the null handler puts Xlib's default back, which the next call then returns.
   XSetErrorHandler(nullptr);
@@ -90,6 +86,10 @@ void CloseDisplay(Backend& b) {
   if (b.display == nullptr) return;
   XCloseDisplay(b.display);
   b.display = nullptr;
+  // The handlers are process-wide; other connections get Xlib's own again.
+  XSetErrorHandler(nullptr);
+  XSetIOErrorHandler(nullptr);
+  b.defaultErrorHandler = nullptr;
 }
 
 }  // namespace X11

@@ -1,6 +1,6 @@
 #include "platform/x11/X11Input.h"
 
-// Platform.h before X.h, whose ShiftMask macro would otherwise rename Platform::ShiftMask.
+// Platform.h before X.h, so that Xlib's macros never rename anything it declares.
 #include "platform/Platform.h"
 
 #include <X11/X.h>

@@ -1,5 +1,5 @@
 // Pointer event arguments: X buttons and modifier state in the shape the window's mouse handlers
-// take (Platform::MouseButton and Platform::ShiftMask bits).
+// take (Platform::MouseButton and Platform::ShiftKeys bits).
 #pragma once
 
 #include <cstdint>

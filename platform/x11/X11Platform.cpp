@@ -48,9 +48,7 @@ void DestroyMainWindow() {
   if (b.display == nullptr) return;
   X11::DestroyMainXWindow(b);
   X11::CloseDisplay(b);
-  const XErrorHandler defaultErrorHandler = b.defaultErrorHandler;
   b = X11::Backend{};
-  b.defaultErrorHandler = defaultErrorHandler;
 }
 
 float ClientWidth() {

@@ -1,9 +1,11 @@
 """The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
 motions still queued, or in its fatal box: the viewer ends within 2 seconds with one line on
-standard error and a non-zero status, and not by a signal (no crash, no core). The viewer is
+standard error and a non-zero status, and not by a signal (no crash, no core). And with no X
+server to start on, it says so in one line and ends with status 1. The viewer is
 $LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
 
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -78,6 +80,21 @@ class LostDisplay(unittest.TestCase):
                 self.assertLess(time.monotonic() - started, 2.0)
                 self.assertEqual(status, 1, "a negative status is a signal")
                 self.assertEqual(app.stderr(), MESSAGE)
+
+
+class NoDisplay(unittest.TestCase):
+    def test_without_a_display_the_viewer_says_so_and_ends_with_status_1(self):
+        # Private servers take the lowest free numbers, so none answers this one.
+        for name, display in [("DISPLAY unset", None), ("no server there", ":987")]:
+            with self.subTest(name):
+                env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+                if display is not None:
+                    env["DISPLAY"] = display
+                done = subprocess.run(VIEWER, env=env, capture_output=True, text=True,
+                                      timeout=10)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, 'lumetra: cannot open the X display "%s"\n'
+                                 % (display or ""))
 
 
 if __name__ == "__main__":

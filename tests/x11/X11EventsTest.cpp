@@ -1,0 +1,480 @@
+// The backend's main window on a real X server: which handler each X event reaches, with which
+// arguments. Input comes through XTEST, as from real devices; window changes come from a second
+// connection, as a window manager or the user would make them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+struct Call {
+  enum Kind { Paint, Resize, Unload, Down, Up, Move };
+  Kind kind;
+  std::int16_t button = 0;
+  std::int16_t shift = 0;
+  float x = 0.0f;
+  float y = 0.0f;
+
+  bool operator==(const Call& o) const {
+    return kind == o.kind && button == o.button && shift == o.shift && x == o.x && y == o.y;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+  static const char* const kNames[] = {"Paint", "Resize", "Unload", "Down", "Up", "Move"};
+  out << kNames[c.kind];
+  if (c.kind == Call::Resize) return out << "(" << c.x << " x " << c.y << ")";
+  if (c.kind >= Call::Down)
+    out << "(button " << c.button << ", shift " << c.shift << ", " << c.x << ", " << c.y << ")";
+  return out;
+}
+
+Call Down(std::int16_t button, std::int16_t shift, float x, float y) {
+  return {Call::Down, button, shift, x, y};
+}
+Call Up(std::int16_t button, std::int16_t shift, float x, float y) {
+  return {Call::Up, button, shift, x, y};
+}
+Call Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
+  return {Call::Move, buttons, shift, x, y};
+}
+// A resize as the handler saw the client size.
+Call Resize(float width, float height) { return {Call::Resize, 0, 0, width, height}; }
+const Call kPaint{Call::Paint};
+const Call kUnload{Call::Unload};
+
+class Recorder final : public Platform::WindowEvents {
+ public:
+  std::vector<Call> calls;
+  bool refuseUnload = false;
+
+  void Form_Load() override {}
+  void Form_Paint() override { calls.push_back(kPaint); }
+  void Form_Resize() override {
+    calls.push_back(Resize(Platform::ClientWidth(), Platform::ClientHeight()));
+  }
+  void Form_Unload(std::int16_t& Cancel) override {
+    calls.push_back(kUnload);
+    if (refuseUnload) Cancel = 1;
+  }
+  void Form_MouseDown(std::int16_t b, std::int16_t s, float x, float y) override {
+    calls.push_back(Down(b, s, x, y));
+  }
+  void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
+    calls.push_back(Up(b, s, x, y));
+  }
+  void Form_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
+    calls.push_back(Move(b, s, x, y));
+  }
+
+  std::vector<Call> Without(Call::Kind kind) const {
+    std::vector<Call> kept;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(kept),
+                 [kind](const Call& c) { return c.kind != kind; });
+    return kept;
+  }
+};
+
+class X11Events : public ::testing::Test {
+ protected:
+  // Where the window sits on the 1024 x 768 screen: away from its edges, so that the pointer can
+  // go past every edge of the window.
+  static constexpr int kLeft = 200;
+  static constexpr int kTop = 150;
+
+  void SetUp() override {
+    ASSERT_TRUE(Platform::CreateMainWindow({"Lumetra", 4500, 4500}, recorder_));
+    user_ = XOpenDisplay(nullptr);
+    ASSERT_NE(user_, nullptr);
+    window_ = Platform::DeviceContext()->window;
+    // The window exists for other connections once the backend's requests have been handled.
+    XSync(X11::TheBackend().display, False);
+    XMoveWindow(user_, window_, kLeft, kTop);
+    XSync(user_, False);
+  }
+
+  void TearDown() override {
+    if (user_ != nullptr) {
+      for (KeySym key : {XK_Shift_L, XK_Control_L, XK_Alt_L}) Key(key, false);
+      for (unsigned button = 1; button <= 3; ++button) Button(button, false);
+      XSync(user_, False);
+      XCloseDisplay(user_);
+    }
+    Platform::DestroyMainWindow();
+  }
+
+  void Show() {
+    Platform::ShowMainWindow();
+    ASSERT_TRUE(PumpUntil([](const std::vector<Call>& calls) {
+      return std::find(calls.begin(), calls.end(), kPaint) != calls.end();
+    }));
+    recorder_.calls.clear();
+  }
+
+  // Lets the server act on everything sent on the user's connection, then dispatches what that
+  // caused. Enough for requests (map, configure, properties, sent events); input travels through
+  // the server's input queue and is awaited with PumpUntil.
+  void Settle() {
+    XSync(user_, False);
+    XSync(X11::TheBackend().display, False);
+    Platform::PumpEvents();
+  }
+
+  bool PumpUntil(const std::function<bool(const std::vector<Call>&)>& done) {
+    XSync(user_, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done(recorder_.calls)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Platform::PumpEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  // Pumps until `call` has been dispatched.
+  bool PumpUntilCall(const Call& call) {
+    return PumpUntil([&call](const std::vector<Call>& calls) {
+      return std::find(calls.begin(), calls.end(), call) != calls.end();
+    });
+  }
+
+  // The pointer to (x, y) in the window's coordinates.
+  void PointerTo(int x, int y) {
+    XTestFakeMotionEvent(user_, DefaultScreen(user_), kLeft + x, kTop + y, CurrentTime);
+  }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(user_, button, down ? True : False, CurrentTime);
+  }
+  void Key(KeySym key, bool down) {
+    XTestFakeKeyEvent(user_, XKeysymToKeycode(user_, key), down ? True : False, CurrentTime);
+  }
+
+  void SetWmState(long state) {
+    const long value[2] = {state, None};
+    const Atom wmState = XInternAtom(user_, "WM_STATE", False);
+    XChangeProperty(user_, window_, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+  }
+
+  void SendDeleteWindow() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(user_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(user_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(user_, window_, False, NoEventMask, &event);
+  }
+
+  bool WindowExists() {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(user_, DefaultRootWindow(user_), &root, &parent, &children, &count);
+    const bool found = std::find(children, children + count, window_) != children + count;
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  Recorder recorder_;
+  Display* user_ = nullptr;
+  Window window_ = 0;
+};
+
+TEST_F(X11Events, TheFirstShowResizesThenPaintsOnceAndTakesTheFocus) {
+  EXPECT_EQ(Platform::ClientWidth(), 300.0f);
+  EXPECT_EQ(Platform::ClientHeight(), 300.0f);
+  Platform::ShowMainWindow();
+  ASSERT_TRUE(PumpUntilCall(kPaint));
+  Settle();
+  EXPECT_EQ(recorder_.calls, (std::vector<Call>{Resize(300, 300), kPaint}));
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(user_, &focus, &revert);
+  EXPECT_EQ(focus, window_);
+}
+
+TEST_F(X11Events, XButtonsOneThreeTwoAreLeftRightMiddleAndTheWheelIsNotDelivered) {
+  Show();
+  PointerTo(40, 60);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 40, 60)));
+  struct Case {
+    unsigned xButton;
+    std::int16_t button;  // 0: not delivered
+  };
+  const Case cases[] = {{1, 1}, {3, 2}, {2, 4}, {4, 0}, {5, 0}, {6, 0}, {7, 0}};
+  for (const Case& c : cases) {
+    recorder_.calls.clear();
+    Button(c.xButton, true);
+    Button(c.xButton, false);
+    // A left click after it: input is handled in order, so once the click's release is here,
+    // whatever the button under test caused is here too.
+    Button(1, true);
+    Button(1, false);
+    std::vector<Call> expected;
+    if (c.button != 0) expected = {Down(c.button, 0, 40, 60), Up(c.button, 0, 40, 60)};
+    expected.insert(expected.end(), {Down(1, 0, 40, 60), Up(1, 0, 40, 60)});
+    const auto markerUps = std::count(expected.begin(), expected.end(), expected.back());
+    ASSERT_TRUE(PumpUntil([&](const std::vector<Call>& calls) {
+      return std::count(calls.begin(), calls.end(), expected.back()) == markerUps;
+    })) << "X button "
+        << c.xButton;
+    EXPECT_EQ(recorder_.calls, expected) << "X button " << c.xButton;
+  }
+}
+
+TEST_F(X11Events, ShiftCtrlAndAltArriveAsShiftBits) {
+  Show();
+  PointerTo(100, 120);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 100, 120)));
+  struct Case {
+    std::vector<KeySym> held;
+    std::int16_t shift;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{XK_Shift_L}, 1},
+      {{XK_Control_L}, 2},
+      {{XK_Alt_L}, 4},
+      {{XK_Shift_L, XK_Control_L}, 3},
+      {{XK_Shift_L, XK_Alt_L}, 5},
+      {{XK_Shift_L, XK_Control_L, XK_Alt_L}, 7},
+  };
+  int step = 0;
+  for (const Case& c : cases) {
+    recorder_.calls.clear();
+    for (KeySym key : c.held) Key(key, true);
+    Button(1, true);
+    PointerTo(100 + (++step), 120);
+    Button(1, false);
+    for (KeySym key : c.held) Key(key, false);
+    const float x = static_cast<float>(100 + step);
+    ASSERT_TRUE(PumpUntilCall(Up(1, c.shift, x, 120))) << "shift " << c.shift;
+    EXPECT_EQ(recorder_.calls,
+              (std::vector<Call>{Down(1, c.shift, x - 1, 120), Move(1, c.shift, x, 120),
+                                 Up(1, c.shift, x, 120)}))
+        << "shift " << c.shift;
+  }
+}
+
+TEST_F(X11Events, EveryMotionArrivesWithTheButtonsHeld) {
+  Show();
+  std::vector<Call> expected;
+  for (int i = 0; i < 40; ++i) {
+    PointerTo(10 + i, 20 + 2 * i);
+    expected.push_back(Move(0, 0, static_cast<float>(10 + i), static_cast<float>(20 + 2 * i)));
+  }
+  Button(3, true);
+  Button(2, true);
+  PointerTo(70, 80);
+  Button(3, false);
+  PointerTo(71, 80);
+  Button(2, false);
+  expected.insert(expected.end(), {Down(2, 0, 49, 98), Down(4, 0, 49, 98), Move(6, 0, 70, 80),
+                                   Up(2, 0, 70, 80), Move(4, 0, 71, 80), Up(4, 0, 71, 80)});
+  ASSERT_TRUE(PumpUntilCall(expected.back()));
+  EXPECT_EQ(recorder_.calls, expected);
+}
+
+TEST_F(X11Events, ADragPastTheEdgesKeepsDeliveringThePointer) {
+  Show();
+  PointerTo(10, 10);
+  Button(1, true);
+  PointerTo(-30, -20);
+  PointerTo(350, 320);
+  Button(1, false);
+  // With no button held, the pointer outside the window is not the window's business: the next
+  // event is the move back inside.
+  PointerTo(-40, 330);
+  PointerTo(20, 25);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 20, 25)));
+  EXPECT_EQ(recorder_.calls,
+            (std::vector<Call>{Move(0, 0, 10, 10), Down(1, 0, 10, 10), Move(1, 0, -30, -20),
+                               Move(1, 0, 350, 320), Up(1, 0, 350, 320), Move(0, 0, 20, 25)}));
+}
+
+TEST_F(X11Events, OneBurstOfExposedRectanglesPaintsOnce) {
+  Show();
+  // The user's connection watches the same exposures, to count rectangles and bursts.
+  XSelectInput(user_, window_, ExposureMask);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window cover =
+      XCreateWindow(user_, DefaultRootWindow(user_), kLeft + 50, kTop + 50, 100, 100, 0,
+                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapWindow(user_, cover);
+  Settle();
+  recorder_.calls.clear();
+
+  // Moving the cover down and right uncovers an L: two rectangles in one burst. Unmapping it
+  // uncovers one more: a second burst.
+  XMoveWindow(user_, cover, kLeft + 80, kTop + 80);
+  XUnmapWindow(user_, cover);
+  Settle();
+  int rectangles = 0;
+  int bursts = 0;
+  while (XPending(user_) > 0) {
+    XEvent event;
+    XNextEvent(user_, &event);
+    if (event.type != Expose) continue;
+    ++rectangles;
+    if (event.xexpose.count == 0) ++bursts;
+  }
+  ASSERT_EQ(bursts, 2);
+  ASSERT_GT(rectangles, bursts);
+  EXPECT_EQ(recorder_.calls, (std::vector<Call>{kPaint, kPaint}));
+  XDestroyWindow(user_, cover);
+}
+
+TEST_F(X11Events, MinimisedTheClientReadsZeroAndRestoredItsSize) {
+  Show();
+  enum Step { kUnmap, kMap, kIconic, kNormal };
+  struct Case {
+    Step step;
+    std::vector<Call> resizes;
+    float width;  // ClientWidth() afterwards
+  };
+  // Without a window manager, minimising is unmapping; a window manager may also only mark the
+  // window iconic in WM_STATE. Either way one resize reports the change, and only the change.
+  const Case cases[] = {
+      {kUnmap, {Resize(0, 0)}, 0},
+      {kMap, {Resize(300, 300)}, 300},
+      {kIconic, {Resize(0, 0)}, 0},
+      {kNormal, {Resize(300, 300)}, 300},
+      {kUnmap, {Resize(0, 0)}, 0},
+      {kIconic, {}, 0},
+      {kMap, {}, 0},
+      {kNormal, {Resize(300, 300)}, 300},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    recorder_.calls.clear();
+    switch (c.step) {
+      case kUnmap:
+        XUnmapWindow(user_, window_);
+        break;
+      case kMap:
+        XMapWindow(user_, window_);
+        break;
+      case kIconic:
+        SetWmState(IconicState);
+        break;
+      case kNormal:
+        SetWmState(NormalState);
+        break;
+    }
+    Settle();
+    EXPECT_EQ(recorder_.Without(Call::Paint), c.resizes) << "step " << index;
+    EXPECT_EQ(Platform::ClientWidth(), c.width) << "step " << index;
+    EXPECT_EQ(Platform::ClientHeight(), c.width) << "step " << index;
+    ++index;
+  }
+}
+
+TEST_F(X11Events, ANewClientSizeResizesAndAMoveDoesNot) {
+  Show();
+  XResizeWindow(user_, window_, 400, 200);
+  Settle();
+  EXPECT_EQ(recorder_.Without(Call::Paint), (std::vector<Call>{Resize(400, 200)}));
+
+  recorder_.calls.clear();
+  XMoveWindow(user_, window_, kLeft + 10, kTop + 10);
+  Settle();
+  EXPECT_EQ(recorder_.Without(Call::Paint), std::vector<Call>{});
+
+  // While minimised the size reads 0 x 0 whatever it is; the restore reports the new one.
+  XUnmapWindow(user_, window_);
+  XResizeWindow(user_, window_, 350, 250);
+  XMapWindow(user_, window_);
+  recorder_.calls.clear();
+  Settle();
+  EXPECT_EQ(recorder_.Without(Call::Paint), (std::vector<Call>{Resize(0, 0), Resize(350, 250)}));
+}
+
+TEST_F(X11Events, CloseUnloadsOnceAndNothingReachesTheWindowAfterwards) {
+  Show();
+  SendDeleteWindow();
+  PointerTo(30, 30);
+  SendDeleteWindow();
+  Settle();
+  PointerTo(40, 40);
+  Settle();
+  EXPECT_EQ(recorder_.calls, std::vector<Call>{kUnload});
+  EXPECT_EQ(Platform::DeviceContext()->window, 0u);
+  EXPECT_FALSE(WindowExists());
+}
+
+TEST_F(X11Events, AnUnloadThatIsRefusedKeepsTheWindow) {
+  Show();
+  recorder_.refuseUnload = true;
+  SendDeleteWindow();
+  Settle();
+  EXPECT_EQ(recorder_.calls, std::vector<Call>{kUnload});
+  EXPECT_TRUE(WindowExists());
+  recorder_.refuseUnload = false;
+  PointerTo(5, 6);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 5, 6)));
+  SendDeleteWindow();
+  Settle();
+  EXPECT_EQ(recorder_.calls, (std::vector<Call>{kUnload, Move(0, 0, 5, 6), kUnload}));
+  EXPECT_FALSE(WindowExists());
+}
+
+// The resolution comes from Xft.dpi in the server's RESOURCE_MANAGER, as xrdb sets it.
+TEST(X11Resolution, TheClientSizeFollowsXftDpi) {
+  struct Case {
+    const char* resources;  // null: no RESOURCE_MANAGER at all
+    int pixels;
+  };
+  const Case cases[] = {{nullptr, 300}, {"Xft.dpi:\t144\n", 450}, {"Xft.dpi:\t120\n", 375}};
+  Display* user = XOpenDisplay(nullptr);
+  ASSERT_NE(user, nullptr);
+  for (const Case& c : cases) {
+    const Window root = DefaultRootWindow(user);
+    if (c.resources != nullptr) {
+      XChangeProperty(user, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.resources),
+                      static_cast<int>(std::char_traits<char>::length(c.resources)));
+    } else {
+      XDeleteProperty(user, root, XA_RESOURCE_MANAGER);
+    }
+    XSync(user, False);
+    Recorder recorder;
+    ASSERT_TRUE(Platform::CreateMainWindow({"Lumetra", 4500, 4500}, recorder));
+    XSync(X11::TheBackend().display, False);
+    EXPECT_EQ(Platform::ClientWidth(), static_cast<float>(c.pixels));
+    EXPECT_EQ(Platform::ClientHeight(), static_cast<float>(c.pixels));
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(user, Platform::DeviceContext()->window, &attributes);
+    EXPECT_EQ(attributes.width, c.pixels);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(user, Platform::DeviceContext()->window, &hints, &supplied));
+    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ(hints.min_width, c.pixels);
+    EXPECT_EQ(hints.max_width, c.pixels);
+    EXPECT_EQ(hints.min_height, c.pixels);
+    EXPECT_EQ(hints.max_height, c.pixels);
+    Platform::DestroyMainWindow();
+  }
+  XDeleteProperty(user, DefaultRootWindow(user), XA_RESOURCE_MANAGER);
+  XCloseDisplay(user);
+}
+
+}  // namespace

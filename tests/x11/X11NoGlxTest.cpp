@@ -1,0 +1,42 @@
+// GDI and WGL on an X server without the GLX extension: no pixel format, and nothing made.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "glsetup/GLinicializace.h"
+#include "platform/x11/X11Backend.h"
+
+namespace {
+
+class Quiet final : public Platform::WindowEvents {
+ public:
+  void Form_Load() override {}
+  void Form_Paint() override {}
+  void Form_Resize() override {}
+  void Form_Unload(std::int16_t&) override {}
+  void Form_MouseDown(std::int16_t, std::int16_t, float, float) override {}
+  void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
+  void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+};
+
+TEST(X11NoGlx, NoPixelFormatExistsAndNoContextIsMade) {
+  Quiet events;
+  ASSERT_TRUE(Platform::CreateMainWindow({"Lumetra", 4500, 4500}, events));
+  int errorBase = 0;
+  int eventBase = 0;
+  ASSERT_FALSE(glXQueryExtension(X11::TheBackend().display, &errorBase, &eventBase))
+      << "this test wants a server without GLX";
+
+  const PIXELFORMATDESCRIPTOR request = GLinicializace::PixelFormatRequest();
+  HDC hdc = Platform::DeviceContext();
+  const Window window = hdc->window;
+  EXPECT_EQ(ChoosePixelFormat(hdc, &request), 0);
+  EXPECT_FALSE(SetPixelFormat(hdc, 1, &request));
+  EXPECT_EQ(hdc->window, window);
+  EXPECT_EQ(wglCreateContext(hdc), nullptr);
+  // The window is still there for the fatal error box's unload.
+  EXPECT_EQ(Platform::ClientWidth(), 300.0f);
+  Platform::DestroyMainWindow();
+}
+
+}  // namespace
