@@ -17,3 +17,9 @@ if(LUMETRA_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(lumetra_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Hardening of the optimised Linux builds, as Debian builds its own packages.
+if(NOT WIN32 AND NOT LUMETRA_SANITIZE)
+  target_compile_options(lumetra_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  target_link_options(lumetra_flags INTERFACE -Wl,-z,relro,-z,now)
+endif()

@@ -14,7 +14,7 @@ packages=(
   # Performance measurement (bench/run-bench): glxinfo names the renderer and its version
   mesa-utils
   # Packaging
-  dpkg-dev fakeroot file lintian
+  dpkg-dev fakeroot file lintian desktop-file-utils man-db
 )
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi

@@ -1,0 +1,34 @@
+# cpack in a build tree makes lumetra_VERSION_ARCH.deb on Linux and lumetra-VERSION-win64.zip in
+# a Windows (mingw-w64) build tree.
+set(CPACK_PACKAGE_NAME lumetra)
+set(CPACK_PACKAGE_VENDOR "Lumetra developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3-D viewer: a lit cube turned by a mouse trackball")
+# CPack indents each line of the long description; Debian wants lines under 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Lumetra opens one window and shows a grey, lit unit cube in perspective,\n"
+  "drawn with fixed-function OpenGL 1.1 and GLU. Dragging with the left mouse\n"
+  "button turns the cube like a virtual trackball; dragging while Shift is held\n"
+  "scales it. A rotation drag leaves the cube spinning until the next press of\n"
+  "the left button.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(LUMETRA_PACKAGE_MAINTAINER "Lumetra developers <dev@lumetra.example>"
+      CACHE STRING "Maintainer field of the .deb")
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_PACKAGE_NAME lumetra)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LUMETRA_PACKAGE_MAINTAINER})
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # dpkg-shlibdeps turns the libraries the binary links into the Depends field.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+endif()
+
+include(CPack)
