@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
 
+# The Windows viewer first: the Linux configurations' end-to-end tests run it under Wine.
+echo "== windows: build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+
 for preset in linux sanitize fuzz; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null

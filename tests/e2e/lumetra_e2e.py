@@ -3,7 +3,8 @@ the Python standard library and the X tools (Xvfb, xdotool, xwininfo, xprop, xwd
 wmctrl for a window manager).
 
     with XServer() as x:                       # Xvfb of its own; glx=False, wm=True, dpi=144
-        app = Program(x, ["build/linux/lumetra"])     # or ["wine", ".../lumetra.exe"]
+        app = Program(x, ["build/linux/lumetra"])     # or ["wine", ".../lumetra.exe"],
+                                                      # env=WinePrefix().env() (see there)
         win = x.wait_for_window("^Lumetra$")
         picture = x.capture(win)                # the client area's pixels
         x.close(win)                            # WM_DELETE_WINDOW
@@ -16,6 +17,7 @@ without a window manager."""
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
@@ -331,3 +333,61 @@ class Program:
 
     def close(self):
         self._stderr.close()
+
+
+class WinePrefix:
+    """A Wine prefix of its own in a temporary folder, so that tests neither read nor change the
+    user's. Making it (wineboot) takes about ten seconds; programs started with env() run in it,
+    on whatever X server their environment names. Between two X servers, end_processes(): the
+    Wine processes that stay behind (wineserver, the desktop process) belong to the old one."""
+
+    SETUP_TIMEOUT = 180.0
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="lumetra-wine-")
+        try:
+            # No X server is needed to make a prefix: without DISPLAY nothing is drawn.
+            self._wine("wineboot", "-i", timeout=self.SETUP_TIMEOUT)
+            self.end_processes()
+        except BaseException:
+            self.remove()
+            raise
+
+    def env(self, extra=None):
+        """Variables for a program run in this prefix: no prompts to install Mono or Gecko, no
+        Wine diagnostics beyond the channels `extra` may name in WINEDEBUG."""
+        env = {"WINEPREFIX": self.path, "WINEDLLOVERRIDES": "mscoree,mshtml=",
+               "WINEDEBUG": "-all"}
+        env.update(extra or {})
+        return env
+
+    def _wine(self, *args, timeout=DEFAULT_TIMEOUT * 3):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.update(self.env())
+        done = subprocess.run(args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=timeout)
+        if done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.strip()))
+        return done.stdout
+
+    def set_registry_value(self, key, name, dword):
+        self._wine("wine", "reg", "add", key, "/v", name, "/t", "REG_DWORD", "/d", str(dword),
+                   "/f")
+
+    def delete_registry_value(self, key, name):
+        self._wine("wine", "reg", "delete", key, "/v", name, "/f")
+
+    def end_processes(self):
+        """Ends every Wine process of the prefix and waits until the wineserver has gone."""
+        for args in (("wineserver", "-k"), ("wineserver", "-w")):
+            subprocess.run(args, env=dict(os.environ, **self.env()), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=DEFAULT_TIMEOUT * 3)
+
+    def remove(self):
+        try:
+            self.end_processes()
+        finally:
+            shutil.rmtree(self.path, ignore_errors=True)

@@ -1,0 +1,96 @@
+#include <cstdint>
+
+#include "platform/win32/Win32MainWindow.h"
+#include "platform/win32/Win32Mouse.h"
+#include "platform/win32/Win32State.h"
+
+namespace Win32Backend {
+
+namespace {
+
+constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+
+void Paint(HWND window, Platform::WindowEvents& events) {
+  // Validate first: the frame is drawn by the GL, outside the paint bracket, and the area must not
+  // stay invalid or WM_PAINT would come back at once.
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  EndPaint(window, &paint);
+  events.Form_Paint();
+}
+
+void ButtonDown(HWND window, Platform::WindowEvents& events, std::int16_t button, WPARAM wParam,
+                LPARAM lParam) {
+  // While a button is held, moves and the release arrive even outside the window.
+  if (GetCapture() != window) SetCapture(window);
+  events.Form_MouseDown(button, ModifiersHeld(wParam), PointerX(lParam), PointerY(lParam));
+}
+
+void ButtonUp(Platform::WindowEvents& events, std::int16_t button, WPARAM wParam, LPARAM lParam) {
+  events.Form_MouseUp(button, ModifiersHeld(wParam), PointerX(lParam), PointerY(lParam));
+  // wParam tells the buttons still held after this release.
+  if ((wParam & kAnyButton) == 0) ReleaseCapture();
+}
+
+void Close(HWND window, Platform::WindowEvents& events) {
+  std::int16_t cancel = 0;
+  events.Form_Unload(cancel);
+  if (cancel == 0) DestroyWindow(window);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  State& state = Backend();
+  if (message == WM_NCDESTROY) {
+    state.Window = nullptr;
+    state.Dispatching = false;
+  }
+  if (!state.Dispatching || state.Events == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  Platform::WindowEvents& events = *state.Events;
+  switch (message) {
+    case WM_PAINT:
+      Paint(window, events);
+      return 0;
+    case WM_SIZE:
+      // lParam has the new size; the form asks for it through ClientWidth and ClientHeight, which
+      // read 0 x 0 while the window is minimised.
+      events.Form_Resize();
+      return 0;
+    case WM_LBUTTONDOWN:
+      ButtonDown(window, events, Platform::kLeftButton, wParam, lParam);
+      return 0;
+    case WM_RBUTTONDOWN:
+      ButtonDown(window, events, Platform::kRightButton, wParam, lParam);
+      return 0;
+    case WM_MBUTTONDOWN:
+      ButtonDown(window, events, Platform::kMiddleButton, wParam, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      ButtonUp(events, Platform::kLeftButton, wParam, lParam);
+      return 0;
+    case WM_RBUTTONUP:
+      ButtonUp(events, Platform::kRightButton, wParam, lParam);
+      return 0;
+    case WM_MBUTTONUP:
+      ButtonUp(events, Platform::kMiddleButton, wParam, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      events.Form_MouseMove(ButtonsHeld(wParam), ModifiersHeld(wParam), PointerX(lParam),
+                            PointerY(lParam));
+      return 0;
+    case WM_CLOSE:
+      Close(window, events);
+      return 0;
+    case WM_DESTROY:
+      // The form has unloaded; nothing more reaches it from this window.
+      state.Dispatching = false;
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace Win32Backend

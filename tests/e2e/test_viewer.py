@@ -1,0 +1,364 @@
+"""The viewer as a person meets it, with the same steps and the same expected pixels for each
+build: the window and its lit cube, turning, spinning, stopping and scaling with the mouse, drags
+past the window's edge, minimising and restoring, the display's dpi, closing, and the fatal error
+on a display without GL.
+
+    test_viewer.py --viewer linux [unittest options]     # $LUMETRA_BINARY
+    test_viewer.py --viewer windows [unittest options]   # $LUMETRA_WINDOWS_EXE under Wine
+
+Exits with status 77 (skipped) when the build named is absent."""
+
+import math
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import viewers  # noqa: E402
+from lumetra_e2e import XServer, wait_until  # noqa: E402
+
+MAIN = "^Lumetra$"
+BOX = "^Fatal Error In Lumetra$"
+FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
+FATAL_STATUS = 1
+SKIPPED = 77
+CLIENT = 300  # 4500 twips at 96 dpi
+# Where the window is put, so that the pointer can go 110 pixels above the client area and 140
+# below it while staying on the 1024 x 768 screen.
+WINDOW_PLACE = (300, 200)
+COLOUR_TOLERANCE = 2  # 8-bit units
+SIZE_TOLERANCE = 2  # pixels
+STILL_CAPTURES = 10
+
+VIEWER = None  # set from the command line
+
+
+# The scene, worked out from what the viewer sets up: the unit cube centred at the origin, seen
+# through the viewing transform twice in the projection (so the front face, at z = s/2 for scale
+# s, lies 10 - s/2 units before the projection's eye) and once under lighting (corners of the
+# front face at z = -4.5 in eye coordinates). gluPerspective: 40 degree field of view.
+
+def face_half_width(scale, client=CLIENT):
+    return client / 2 * (scale / 2) / ((10 - scale / 2) * math.tan(math.radians(20)))
+
+
+def lit_colour(position, normal, grey=0.699999988079071):
+    """The fixed-function lighting equation for the one light and material of the viewer: light
+    0 at (10, 4, 5) in eye coordinates, diffuse (0.8, 1, 0.8), white specular, attenuation
+    1 / (0.1 + 0.05 d); material grey for ambient and diffuse (the single nearest 0.7), white
+    specular with shininess 50; global ambient 0.2, local viewer."""
+    def unit(v):
+        length = math.sqrt(sum(c * c for c in v))
+        return [c / length for c in v]
+
+    def dot(a, b):
+        return sum(p * q for p, q in zip(a, b))
+
+    to_light = [l - p for l, p in zip((10.0, 4.0, 5.0), position)]
+    attenuation = 1 / (0.1 + 0.05 * math.sqrt(dot(to_light, to_light)))
+    l = unit(to_light)
+    v = unit([-c for c in position])
+    h = unit([a + b for a, b in zip(l, v)])
+    diffuse = max(0.0, dot(normal, l))
+    specular = max(0.0, dot(normal, h)) ** 50 if diffuse > 0 else 0.0
+    return [min(1.0, max(0.0, 0.2 * grey + attenuation * (diffuse * d * grey + specular)))
+            for d in (0.8, 1.0, 0.8)]
+
+
+def lit(p):
+    return max(p) > 8
+
+
+def silhouette(picture):
+    return picture.bounding_box(lit)
+
+
+def cube_of_scale(scale, client=CLIENT):
+    """A predicate on pictures: the client is client x client pixels and shows the front face of
+    the cube at `scale`, centred, on a black background."""
+    expected = 2 * face_half_width(scale, client)
+
+    def holds(picture):
+        box = silhouette(picture)
+        if (picture.width, picture.height) != (client, client) or box is None:
+            return False
+        left, top, right, bottom = box
+        middle = (client - 1) / 2
+        return (abs(right - left + 1 - expected) <= SIZE_TOLERANCE and
+                abs(bottom - top + 1 - expected) <= SIZE_TOLERANCE and
+                abs((left + right) / 2 - middle) <= 0.5 and abs((top + bottom) / 2 - middle) <= 0.5)
+    return holds
+
+
+def is_red(p):
+    return p[0] >= 160 and p[1] <= 80 and p[2] <= 80
+
+
+def is_white(p):
+    return min(p) >= 230
+
+
+class Session:
+    """The viewer on a private X server, by default with a window manager; main_window() waits
+    for its window, places and focuses it."""
+
+    def __init__(self, test, viewer=None, glx=True, wm=True, **server_options):
+        self.viewer = viewer or VIEWER
+        self.x = XServer(glx=glx, wm=wm, **server_options)
+        self.x.start()
+        test.addCleanup(self.end)
+        self.app = self.viewer.start(self.x)
+
+    def end(self):
+        self.x.stop()
+        self.viewer.end_session()
+
+    def main_window(self, client=CLIENT):
+        self.window = self.x.wait_for_window(MAIN, timeout=20)
+        self.x.xdotool("windowmove", "--sync", self.window, *WINDOW_PLACE)
+        self.x.xdotool("windowactivate", "--sync", self.window)
+        self.x.wait_for_picture(self.window, cube_of_scale(1.0, client), "the unrotated cube")
+        # Mesa may split the faces of the first paint, which compiles the scene's list while
+        # drawing it, along other diagonals than a replay of the list: the face's inside then
+        # differs by a few units until the next paint. Every later frame is a replay.
+        self.first = self.settled()
+        return self.window
+
+    def capture(self):
+        return self.x.capture(self.window)
+
+    def settled(self):
+        """The picture once two captures in a row are the same."""
+        previous = [self.capture()]
+
+        def probe():
+            current = self.capture()
+            same = current.rows == previous[0].rows
+            previous[0] = current
+            return current if same else None
+        return wait_until(probe, what="the picture to stop changing")
+
+    def assert_still(self, test, picture):
+        for _ in range(STILL_CAPTURES):
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+
+    def minimise_and_restore(self):
+        x, w = self.x, self.window
+        x.xdotool("windowminimize", w)
+        wait_until(lambda: not x.info(w).viewable, what="the window to minimise")
+        x.xdotool("windowactivate", w)
+        wait_until(lambda: x.info(w).viewable, what="the window to come back")
+
+    def drag(self, start, end, shift=False, keys=None):
+        x, w = self.x, self.window
+        keys = keys or (["shift"] if shift else [])
+        x.move_pointer(w, *start)
+        for key in keys:
+            x.xdotool("keydown", key)
+        x.press(1)
+        x.move_pointer(w, *end)
+        x.release(1)
+        for key in reversed(keys):
+            x.xdotool("keyup", key)
+
+    def click(self, point, button=1):
+        self.x.move_pointer(self.window, *point)
+        self.x.press(button)
+        self.x.release(button)
+
+    def assert_spinning(self):
+        picture = self.capture()
+        for _ in range(3):
+            picture = self.x.wait_for_change(self.window, picture, "the cube to go on turning")
+
+
+class MainWindow(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(self)
+        self.window = self.s.main_window()
+
+    def test_client_is_300_by_300_and_shows_the_lit_front_face_on_black(self):
+        info = self.s.x.info(self.window)
+        self.assertEqual((info.width, info.height), (CLIENT, CLIENT))
+        picture = self.s.first
+        left, top, right, bottom = silhouette(picture)
+        # Outside the face's square, grown by 2 pixels, all is the clear colour, black.
+        half = face_half_width(1.0)
+        centre = (CLIENT - 1) / 2
+        background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
+                      if max(abs(px - centre), abs(py - centre)) > half + 2 and
+                      picture.pixel(px, py) != (0, 0, 0)]
+        self.assertEqual(background, [])
+        # Two pixels inside an edge of the face, its colour is that of the edge's two corners,
+        # lit at z = -4.5 with the normal +z, averaged.
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        edges = {
+            "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
+            "bottom": ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
+            "left": ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
+            "right": ((right - 2, cy), (0.5, -0.5), (0.5, 0.5)),
+        }
+        for edge, (point, a, b) in edges.items():
+            with self.subTest(edge):
+                ca = lit_colour((a[0], a[1], -4.5), (0, 0, 1))
+                cb = lit_colour((b[0], b[1], -4.5), (0, 0, 1))
+                expected = [(p + q) / 2 * 255 for p, q in zip(ca, cb)]
+                actual = picture.pixel(*point)
+                for channel, want, got in zip("rgb", expected, actual):
+                    self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE,
+                                         "%s edge at %s, %s: expected %.1f, got %d"
+                                         % (edge, point, channel, want, got))
+
+    def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
+        self.s.drag((150, 150), (170, 150))
+        self.s.x.wait_for_change(self.window, self.s.first, "the cube to turn")
+        self.s.assert_spinning()
+
+    def test_a_press_and_release_stops_the_spin_where_it_is(self):
+        self.s.drag((150, 150), (170, 150))
+        self.s.x.wait_for_change(self.window, self.s.first, "the cube to turn")
+        self.s.click((150, 150))
+        stopped = self.s.settled()
+        self.s.assert_still(self, stopped)
+        self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
+
+    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
+        self.s.drag((150, 150), (170, 150))
+        for name, button in [("right", 3), ("middle", 2)]:
+            with self.subTest(name):
+                self.s.click((150, 150), button)
+                self.s.assert_spinning()
+
+    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
+        # Only Shift alone makes a scaling drag.
+        self.s.drag((150, 150), (170, 150), keys=["ctrl", "shift"])
+        self.s.assert_spinning()
+
+    def test_a_shift_drag_scales_the_cube_without_turning_it(self):
+        scale = 1.0
+        # Up by half the client height multiplies the scale by 1.5, down by half by 0.5.
+        for name, start, end, factor in [("up", (150, 290), (150, 140), 1.5),
+                                         ("down", (150, 140), (150, 290), 0.5)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag(start, end, shift=True)
+                picture = self.s.x.wait_for_picture(self.window, cube_of_scale(scale),
+                                                    "the cube at scale %g" % scale)
+                self.s.assert_still(self, picture)
+
+    def test_a_drag_goes_on_past_the_edges_of_the_window(self):
+        scale = 1.0
+        # Moves 110 pixels above the client area and 140 below it: only coordinates outside the
+        # window give these factors.
+        for name, end, factor in [("above", (150, -110), (290 + 110) / CLIENT + 1),
+                                  ("below", (150, 440), (290 - 440) / CLIENT + 1)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag((150, 290), end, shift=True)
+                picture = self.s.x.wait_for_picture(self.window, cube_of_scale(scale),
+                                                    "the cube at scale %g" % scale)
+                # The release outside the window ended the drag: moving back in scales nothing.
+                self.s.x.move_pointer(self.window, 150, 150)
+                self.s.assert_still(self, picture)
+
+    def test_minimise_and_restore_bring_back_the_same_picture(self):
+        self.s.minimise_and_restore()
+        # Minimised, the view was 1 x 1; only the resize of the restore gives the full view back.
+        self.s.x.wait_for_picture(self.window, lambda p: p.rows == self.s.first.rows,
+                                  "the picture from before the minimise")
+
+
+class Closing(unittest.TestCase):
+    def test_each_way_of_closing_ends_the_program_with_status_0(self):
+        ways = [
+            ("Alt+F4", lambda x, w: x.xdotool("windowactivate", "--sync", w, "key", "alt+F4")),
+            ("the window manager's close", lambda x, w: x.close(w)),
+        ]
+        for name, close in ways:
+            with self.subTest(name):
+                s = Session(self)
+                window = s.main_window()
+                close(s.x, window)
+                self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+                self.assertEqual(s.x.windows(MAIN, visible=False), [])
+                s.end()
+
+
+class DisplayResolution(unittest.TestCase):
+    def test_client_is_4500_twips_at_144_dpi(self):
+        with VIEWER.display_dpi(144) as server_options:
+            s = Session(self, **server_options)
+            # 4500 * 144 / 1440 = 450 pixels, the cube scaled with the view.
+            window = s.main_window(client=450)
+            info = s.x.info(window)
+            self.assertEqual((info.width, info.height), (450, 450))
+            s.x.close(window)
+            self.assertEqual(s.app.wait(timeout=5.0), 0)
+            s.end()
+
+
+class FatalError(unittest.TestCase):
+    def test_without_gl_the_box_tells_why_and_return_ends_the_program(self):
+        # No window manager: the box must come up and take keys on its own.
+        s = Session(self, glx=False, wm=False)
+        x = s.x
+        box = x.wait_for_window(BOX, timeout=20)
+        self.assertEqual(x.text_property(box, "WM_NAME"), "Fatal Error In Lumetra")
+        self.assertEqual(s.viewer.message_text(x, s.app, box), FATAL_TEXT)
+        # The stop icon: a red disc with a white cross at its centre.
+        picture = x.wait_for_picture(box, lambda p: p.count(is_red) > 200, "the box to be drawn")
+        left, top, right, bottom = picture.bounding_box(is_red)
+        self.assertTrue(24 <= right - left + 1 <= 40, (left, right))
+        self.assertTrue(is_white(picture.pixel((left + right) // 2, (top + bottom) // 2)))
+        self.assertEqual(x.windows(MAIN, visible=True), [], "the main window was shown")
+        # Where the box does not take the focus itself, the keys go to the window under the
+        # pointer.
+        info = x.info(box)
+        x.move_pointer(box, info.width // 2, 5)
+        x.key("Return")
+        self.assertEqual(s.app.wait(timeout=10.0), FATAL_STATUS, s.app.stderr())
+        self.assertEqual(x.windows(BOX, visible=False), [])
+        self.assertEqual(x.windows(MAIN, visible=False), [])
+
+
+class SameFrameAsLinux(unittest.TestCase):
+    """Both builds draw from the same GL calls on the same Mesa: pixel for pixel the same
+    picture."""
+
+    def test_picture_equals_the_linux_builds(self):
+        linux = viewers.linux_viewer()
+        if VIEWER.name == "linux" or not linux.available():
+            self.skipTest("compares the Windows build with an available Linux build")
+        frames = {}
+        for viewer in (linux, VIEWER):
+            s = Session(self, viewer)
+            s.main_window()
+            # After the restore every frame is a replay of the scene's list.
+            s.minimise_and_restore()
+            frames[viewer.name] = s.x.wait_for_picture(s.window, cube_of_scale(1.0),
+                                                       "the cube").rows
+            s.end()
+        differing = [(px, py, p, q)
+                     for py, (a, b) in enumerate(zip(frames["linux"], frames[VIEWER.name]))
+                     for px, (p, q) in enumerate(zip(a, b)) if p != q]
+        self.assertEqual(len(differing), 0, "%d pixels differ, (x, y, linux, %s) for the first: %s"
+                         % (len(differing), VIEWER.name, differing[:8]))
+
+
+def main(argv):
+    global VIEWER
+    if len(argv) < 3 or argv[1] != "--viewer" or argv[2] not in viewers.VIEWERS:
+        sys.exit("usage: %s --viewer linux|windows [unittest options]" % argv[0])
+    VIEWER = viewers.VIEWERS[argv[2]]()
+    if not VIEWER.available():
+        print("skipped: no %s build to test" % VIEWER.name)
+        sys.exit(SKIPPED)
+    try:
+        unittest.main(argv=[argv[0]] + argv[3:])
+    finally:
+        VIEWER.close()
+
+
+if __name__ == "__main__":
+    main(sys.argv)
