@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Lumetra needs, builds every configuration and runs every test: the Linux build,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
-# under Wine. Each test starts the X servers it needs itself.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the window event fuzzer
+# (its corpus and a minute of fuzzing), and the Windows build under Wine. Each test starts the X
+# servers it needs itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,7 +13,7 @@ echo "== windows: build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 
-for preset in linux sanitize; do
+for preset in linux sanitize fuzz; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"

@@ -130,6 +130,14 @@ void AxisAngleToQuat(Vec4& a, float phi, Vec4& q) {
   VecSet(p2, p2x, p2y, ProjectToTrackball(kTrackballRadius, p2x, p2y));
   // The later point first: p2 x p1.
   VecCross(p2, p1, a);
+  // Two different points can still be parallel in single precision: a fraction of a pixel
+  // apart, their cross product rounds to zero (far out on the sheet, or anywhere for a step of
+  // a unit in the last place). There is then no axis to turn about; normalising the zero axis
+  // would turn the rotation into NaNs, so the step turns by nothing, as for equal points.
+  if (VecLength(a) == 0.0) {
+    q = {0.0f, 0.0f, 0.0f, 1.0f};
+    return;
+  }
   VecSub(p1, p2, d);
   float t = static_cast<float>(VecLength(d) / kChordDivisor);
   if (t > 1.0f) t = 1.0f;

@@ -1,6 +1,7 @@
 """Takes the README's picture of the viewer: the cube turned by a short drag, stopped by a click,
-as a PNG of the client area at $LUMETRA_SCREENSHOT. Checks on the way that the drag turned the
-cube (it covers more of the window than the front face alone) and that the click stopped it."""
+as a PNG of the client area at $LUMETRA_SCREENSHOT. Checks on the way that the drag set the cube
+spinning, that the click stopped it, and that it stopped turned (covering more of the window than
+its front face alone)."""
 
 import os
 import struct
@@ -41,21 +42,25 @@ class Screenshot(unittest.TestCase):
             window = x.wait_for_window("^Lumetra$")
             front = x.wait_for_picture(window, lambda p: p.count(lit) > 0, "the first frame")
 
-            # Down and to the right, one step each: the cube spins about a slanted axis.
-            x.move_pointer(window, 150, 150)
-            x.press()
-            x.move_pointer(window, 160, 160)
-            x.release()
-            x.wait_for_picture(window, lambda p: p.count(lit) > 1.5 * front.count(lit),
-                               "the turned cube to show more than its front face", timeout=10)
-            x.move_pointer(window, 20, 20)
-            x.press()
-            x.release()
-
-            # Stopped: two captures some frames apart agree.
-            still = x.wait_for_picture(window, lambda p: p.rows == x.capture(window).rows,
-                                       "the cube to stand still")
-            self.assertGreater(still.count(lit), front.count(lit))
+            # Down and to the right, one step each: the cube spins about a slanted axis until
+            # the next click stops it, wherever it is then. Until it stops turned well away from
+            # its front face (which it passes once a turn), spin it again.
+            still = front
+            for _ in range(10):
+                x.move_pointer(window, 150, 150)
+                x.press()
+                x.move_pointer(window, 160, 160)
+                x.release()
+                x.wait_for_change(window, still, "the cube to spin")
+                x.move_pointer(window, 20, 20)
+                x.press()
+                x.release()
+                # Stopped: two captures some frames apart agree.
+                still = x.wait_for_picture(window, lambda p: p.rows == x.capture(window).rows,
+                                           "the cube to stand still")
+                if still.count(lit) > 1.4 * front.count(lit):
+                    break
+            self.assertGreater(still.count(lit), 1.4 * front.count(lit))
             write_png(still, OUTPUT)
             x.close(window)
             self.assertEqual(viewer.wait(), 0)

@@ -1,7 +1,8 @@
-"""The X server dies under a running Linux viewer: the viewer ends within 2 seconds with one line
-on standard error and a non-zero status, and not by a signal (no crash, no core). And with no X
+"""The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
+motions still queued, or in its fatal box: the viewer ends within 2 seconds with one line on
+standard error and a non-zero status, and not by a signal (no crash, no core). And with no X
 server to start on, it says so in one line and ends with status 1. The viewer is
-$LUMETRA_BINARY."""
+$LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
 
 import os
 import subprocess
@@ -15,6 +16,7 @@ from lumetra_e2e import Program, XServer  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"
+BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 
 
 def first_frame(x):
@@ -37,6 +39,27 @@ def spinning(x):
     x.wait_for_change(window, first, "the cube to spin")
 
 
+def dragging(x):
+    window, first = first_frame(x)
+    x.move_pointer(window, 150, 150)
+    x.press(1)
+    x.move_pointer(window, 175, 140)
+    # The button stays down: the server dies in the middle of the drag.
+    x.wait_for_change(window, first, "the cube to turn")
+
+
+def with_a_motion_burst_queued(x):
+    window, _ = first_frame(x)
+    x.move_pointer(window, 150, 150)
+    x.xdotool("keydown", "shift")
+    x.press(1)
+    x.xdotool("keyup", "shift")
+    info = x.info(window)
+    row = info.y + 150
+    # Scaling steps, each a frame: the viewer is tens of seconds behind when the server dies.
+    x.run(BURST, "100000", str(info.x + 100), str(row), str(info.x + 101), str(row))
+
+
 def in_the_fatal_box(x):
     x.wait_for_window("^Fatal Error In Lumetra$")
 
@@ -44,6 +67,8 @@ def in_the_fatal_box(x):
 class LostDisplay(unittest.TestCase):
     def test_the_viewer_ends_with_one_line_and_status_1(self):
         cases = [("idle", True, idle), ("spinning", True, spinning),
+                 ("dragging, button held", True, dragging),
+                 ("with a motion burst queued", True, with_a_motion_burst_queued),
                  ("in the fatal error box", False, in_the_fatal_box)]
         for name, glx, get_there in cases:
             with self.subTest(name), XServer(glx=glx) as x:

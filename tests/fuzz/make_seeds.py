@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the hand-made inputs of the window event fuzzer's corpus (tests/fuzz/corpus/seed-*).
+"""Writes the hand-made inputs of the window event fuzzer's corpus (tests/fuzz/corpus/seed-* and
+the regression-* inputs of faults once found).
 
 The byte format is the one WindowEventScript.h describes; the encoders below are its inverse.
 Run from anywhere: python3 tests/fuzz/make_seeds.py
@@ -102,6 +103,11 @@ SEEDS = {
     "seed-subpixel-far": [resize(1, 1), down(30000, 0), move(Neighbour(1), Neighbour(0)), loop(2),
                           move(Neighbour(2), Neighbour(1)), loop(2), move(Neighbour(-3), 7.25),
                           loop(2)],
+    # Regression: a drag point far outside the window and a pointer one single-precision step
+    # from it. Both lift to points so far out on the sheet that their cross product rounds to
+    # zero; the trackball must give no turn rather than normalise a zero axis into NaNs.
+    "regression-vanishing-axis": [down(-32754, 24973), move(Neighbour(-1), Neighbour(0)),
+                                  loop(2), up(0, 0)],
 }
 
 

@@ -229,6 +229,24 @@ TEST(TrackballRotation, HalfTurnAtLongChords) {
   }
 }
 
+// Points that differ but whose lifted vectors are parallel in single precision: the cross
+// product rounds to exactly zero, so there is no axis, and the step gives the identity instead of
+// normalising a zero vector into NaNs. The first comes from a 300 x 300 client area, a drag point
+// at (-32754, 24973) and the pointer one unit in the last place to its left; the others from
+// steps of one unit in the last place over the sphere and far out on the sheet.
+TEST(TrackballRotation, PointsParallelInSinglePrecisionGiveIdentity) {
+  const std::vector<std::array<float, 4>> steps = {
+      {0x1.b6b852p+7f, 0x1.4af92cp+7f, 0x1.b6b854p+7f, 0x1.4af92cp+7f},
+      {0x1.b4339p-2f, -0x1.db22f6p-1f, 0x1.b43392p-2f, -0x1.db22f6p-1f},
+      {0x1.fcfap+15f, 0x1.3878p+13f, 0x1.fcf9fep+15f, 0x1.3878p+13f},
+  };
+  for (const auto& s : steps) {
+    Vec4 q = {9, 9, 9, 9};
+    Module1::TrackballRotation(q, s[0], s[1], s[2], s[3]);
+    EXPECT_TRUE(SameBits(Step(s[0], s[1], s[2], s[3]), Vec4{0, 0, 0, 1}, q));
+  }
+}
+
 // Steps between window pixels of a 300 x 300 client area, inside and beyond it, and wide
 // random steps: the module agrees to the bit with the formulas written out in double.
 TEST(TrackballRotation, MatchesFormulasToTheBit) {
