@@ -186,15 +186,17 @@ void frmMain::ScalingStep(float X, float Y) {
   // Up by half the client height multiplies by 1.5, down by half by 0.5.
   const double step =
       (static_cast<double>(state_.DragY) - static_cast<double>(Y)) / state_.ViewHeight + 1.0;
-  float scale = static_cast<float>(static_cast<double>(state_.ScaleFactor) * step);
   // A factor of 0 could never grow again and a negative one turns the normals inside out, so the
-  // scale stops at its bounds; a drag the other way brings it back.
-  if (!(scale >= kMinScale)) {
-    scale = kMinScale;
-  } else if (scale > kMaxScale) {
-    scale = kMaxScale;
+  // scale stops at its bounds; a drag the other way brings it back. The bounds are applied before
+  // the value is stored, so no product is ever too large for a single.
+  const double product = static_cast<double>(state_.ScaleFactor) * step;
+  if (!(product >= kMinScale)) {
+    state_.ScaleFactor = kMinScale;
+  } else if (product > kMaxScale) {
+    state_.ScaleFactor = kMaxScale;
+  } else {
+    state_.ScaleFactor = static_cast<float>(product);
   }
-  state_.ScaleFactor = scale;
   RememberDragPoint(X, Y);
   state_.ModelDirty = true;
   Form_Paint();

@@ -2,6 +2,7 @@
 // the rotation and the scale, how the spin goes on, and the inputs that must not break the state.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "platform/GL.h"
@@ -226,6 +227,14 @@ TEST_F(Mouse, ScaleStaysPositiveAndFiniteAndRecoversFromItsBounds) {
   EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale);
   form.Form_MouseMove(kLeft, kShift, 100, y + 150);
   EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale * 0.5f);
+
+  // Steps whose product would not even fit a single stop at the bounds too.
+  state.DragY = 0;
+  form.Form_MouseMove(kLeft, kShift, 100, -FLT_MAX);
+  EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale);
+  state.DragY = 0;
+  form.Form_MouseMove(kLeft, kShift, 100, FLT_MAX);
+  EXPECT_EQ(state.ScaleFactor, frmMain::kMinScale);
 }
 
 TEST_F(Mouse, AMoveWithNoClientAreaOnlyRefreshesTheViewSize) {
