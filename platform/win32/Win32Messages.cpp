@@ -32,6 +32,11 @@ void ButtonUp(Platform::WindowEvents& events, std::int16_t button, WPARAM wParam
   if ((wParam & kAnyButton) == 0) ReleaseCapture();
 }
 
+void FollowDpiChange(HWND window, const RECT& suggested) {
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Close(HWND window, Platform::WindowEvents& events) {
   std::int16_t cancel = 0;
   events.Form_Unload(cancel);
@@ -80,6 +85,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MOUSEMOVE:
       events.Form_MouseMove(ButtonsHeld(wParam), ModifiersHeld(wParam), PointerX(lParam),
                             PointerY(lParam));
+      return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another dpi: take the rectangle Windows suggests, which keeps the
+      // window's size in inches; the WM_SIZE that follows sets the view up for it.
+      FollowDpiChange(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
       Close(window, events);
