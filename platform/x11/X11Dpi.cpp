@@ -10,6 +10,9 @@ namespace X11 {
 
 namespace {
 constexpr double kTwipsPerInch = 1440.0;
+// The Xft.dpi values taken as they stand; outside them the default applies.
+constexpr double kMinDpi = 24.0;
+constexpr double kMaxDpi = 960.0;
 }
 
 double DpiFromResources(const char* resources) {
@@ -23,7 +26,8 @@ double DpiFromResources(const char* resources) {
   if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
     char* end = nullptr;
     const double parsed = std::strtod(value.addr, &end);
-    if (end != value.addr && std::isfinite(parsed) && parsed > 0.0) dpi = parsed;
+    // Beyond any real display's range the resource is taken as a mistake, not as a window size.
+    if (end != value.addr && parsed >= kMinDpi && parsed <= kMaxDpi) dpi = parsed;
   }
   XrmDestroyDatabase(database);
   return dpi;

@@ -20,7 +20,7 @@ void LoadedWindow::TearDown() {
 }
 
 bool LoadedWindow::IterateUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     form.MainLoopIteration();

@@ -26,6 +26,10 @@ TEST(X11Dpi, XftDpiFromTheResourceString) {
       {"Xft.dpi:\tmany\n", 96.0},
       {"Xft.dpi:\t0\n", 96.0},
       {"Xft.dpi:\t-144\n", 96.0},
+      {"Xft.dpi:\t1e300\n", 96.0},  // would make a window no server can create
+      {"Xft.dpi:\tinf\n", 96.0},
+      {"Xft.dpi:\t960\n", 960.0},
+      {"Xft.dpi:\t23\n", 96.0},
       {"Xft.rgba:\trgb\n", 96.0},
       {"Xcursor.dpi: 200\n", 96.0},
   };
