@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
+# The package test installs the .deb and removes it again (it leaves an installed lumetra alone).
+export LUMETRA_PACKAGE_TESTS=1
 
 # The Windows viewer first: the Linux configurations' end-to-end tests run it under Wine.
 echo "== windows: build"

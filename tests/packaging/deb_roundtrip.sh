@@ -3,11 +3,21 @@
 # takes it where a user takes it: lintian finds no error in it, apt-get installs it, the installed
 # lumetra opens its window "Lumetra" on $DISPLAY and ends with status 0 when the window is closed
 # (WM_DELETE_WINDOW, sent by SEND_WM_DELETE), and apt-get removes every file again. It changes
-# the machine's packages, so it needs root (or sudo without a password) and is skipped (status 77)
-# without.
+# the machine's packages, so it runs only when asked to (LUMETRA_PACKAGE_TESTS=1, as scripts/test.sh
+# and CI do), with root or sudo without a password, and never over a lumetra already installed;
+# otherwise it is skipped (status 77).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 send_wm_delete=$2
+
+if [[ "${LUMETRA_PACKAGE_TESTS:-}" != 1 ]]; then
+  echo "SKIP: installs and removes a package; set LUMETRA_PACKAGE_TESTS=1 to run it"
+  exit 77
+fi
+if dpkg-query -W -f='${Status}' lumetra 2>/dev/null | grep -q "ok installed"; then
+  echo "SKIP: a lumetra package is installed already; it is left alone"
+  exit 77
+fi
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
