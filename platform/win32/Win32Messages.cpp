@@ -37,6 +37,21 @@ void FollowDpiChange(HWND window, const RECT& suggested) {
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Another window (a menu, a dialog, a task switch) took the mouse away in the middle of a drag: the
+// release will go there, so the drag ends here as if the button had been released where the
+// pointer is now.
+void CaptureLost(HWND window, Platform::WindowEvents& events, State& state) {
+  if (!state.LeftHeld) return;
+  state.LeftHeld = false;
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  ScreenToClient(window, &pointer);
+  const WPARAM keys =
+      (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
+  events.Form_MouseUp(Platform::kLeftButton, ModifiersHeld(keys), static_cast<float>(pointer.x),
+                      static_cast<float>(pointer.y));
+}
+
 void Close(HWND window, Platform::WindowEvents& events) {
   std::int16_t cancel = 0;
   events.Form_Unload(cancel);
@@ -65,6 +80,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       events.Form_Resize();
       return 0;
     case WM_LBUTTONDOWN:
+      state.LeftHeld = true;
       ButtonDown(window, events, Platform::kLeftButton, wParam, lParam);
       return 0;
     case WM_RBUTTONDOWN:
@@ -74,6 +90,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       ButtonDown(window, events, Platform::kMiddleButton, wParam, lParam);
       return 0;
     case WM_LBUTTONUP:
+      state.LeftHeld = false;
       ButtonUp(events, Platform::kLeftButton, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
@@ -90,6 +107,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       // Moved to a monitor of another dpi: take the rectangle Windows suggests, which keeps the
       // window's size in inches; the WM_SIZE that follows sets the view up for it.
       FollowDpiChange(window, *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != window) CaptureLost(window, events, state);
       return 0;
     case WM_CLOSE:
       Close(window, events);

@@ -14,6 +14,8 @@ struct State {
   // creating the window sends goes to the default handling, and nothing reaches a form that
   // has unloaded.
   bool Dispatching = false;
+  // The left button went down here and its release has not come yet.
+  bool LeftHeld = false;
 };
 
 State& Backend();
