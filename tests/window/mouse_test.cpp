@@ -194,7 +194,7 @@ TEST_F(Mouse, ScalingStepsFollowTheVerticalMoveAndRepaintAtOnce) {
   EXPECT_FALSE(state.ModelDirty) << "a scaling step paints at once";
   float modelView[16] = {};
   glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-  EXPECT_FLOAT_EQ(modelView[0], 1.5f) << "the frame on screen has the new scale";
+  EXPECT_EQ(modelView[0], 1.5f) << "the frame on screen has the new scale";  // exact: 1.5 x 1
 
   form.Form_MouseMove(kLeft, kShift, 100, 200);  // down by half
   EXPECT_EQ(state.ScaleFactor, 0.75f);
