@@ -28,6 +28,21 @@ TEST_F(LoadedWindow, FirstPaintCompilesListOneAndLaterPaintsReplayTheSameFrame) 
   EXPECT_TRUE(first == second) << "a replayed frame differs from the compiled one";
 }
 
+TEST_F(LoadedWindow, LaterPaintsReplayListOneInsteadOfSendingTheSceneAgain) {
+  // Put a list of our own under number 1: a paint that replays the list shows it, one that sent
+  // the scene again would show the cube.
+  glNewList(1, GL_COMPILE);
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEndList();
+  form.Form_Paint();
+  int width = 0, height = 0;
+  const std::vector<Rgb> pixels = ReadFrontBuffer(width, height);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(pixels[(height / 2) * width + width / 2], (Rgb{255, 0, 0}));
+  EXPECT_EQ(pixels[0], (Rgb{255, 0, 0}));
+}
+
 TEST_F(LoadedWindow, UnrotatedCubeIsCentredOnABlackBackground) {
   int width = 0, height = 0;
   const std::vector<Rgb> pixels = ReadFrontBuffer(width, height);
