@@ -46,8 +46,10 @@ void ResizeIfMinimisedChanges(Backend& b, Change change) {
 
 void OnMap(Backend& b) {
   const bool firstShow = !b.shown;
-  TakeFocus(b);
   if (firstShow) {
+    // Only the first time: a window mapped again (restored, or its desktop shown again) must not
+    // take the focus from whatever the window manager gave it to.
+    TakeFocus(b);
     b.shown = b.mapped = true;
     b.events->Form_Resize();
     return;
