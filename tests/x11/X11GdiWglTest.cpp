@@ -10,22 +10,12 @@
 #include "glsetup/GLinicializace.h"
 #include "platform/GL.h"
 #include "platform/x11/X11Backend.h"
+#include "tests/x11/IgnoringEvents.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
-
-class Quiet final : public Platform::WindowEvents {
- public:
-  void Form_Load() override {}
-  void Form_Paint() override {}
-  void Form_Resize() override {}
-  void Form_Unload(std::int16_t&) override {}
-  void Form_MouseDown(std::int16_t, std::int16_t, float, float) override {}
-  void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
-  void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
-};
 
 int ConfigAttribute(Display* display, GLXFBConfig config, int attribute) {
   int value = 0;
@@ -159,7 +149,7 @@ class X11GdiWgl : public ::testing::Test {
     return rgb;
   }
 
-  Quiet events_;
+  IgnoringEvents events_;
   Display* display_ = nullptr;
 };
 

@@ -5,22 +5,12 @@
 
 #include "glsetup/GLinicializace.h"
 #include "platform/x11/X11Backend.h"
+#include "tests/x11/IgnoringEvents.h"
 
 namespace {
 
-class Quiet final : public Platform::WindowEvents {
- public:
-  void Form_Load() override {}
-  void Form_Paint() override {}
-  void Form_Resize() override {}
-  void Form_Unload(std::int16_t&) override {}
-  void Form_MouseDown(std::int16_t, std::int16_t, float, float) override {}
-  void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
-  void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
-};
-
 TEST(X11NoGlx, NoPixelFormatExistsAndNoContextIsMade) {
-  Quiet events;
+  IgnoringEvents events;
   ASSERT_TRUE(Platform::CreateMainWindow({"Lumetra", 4500, 4500}, events));
   int errorBase = 0;
   int eventBase = 0;
