@@ -47,6 +47,7 @@ struct Backend {
   bool shown = false;     // mapped at least once
   bool mapped = false;    // mapped now
   bool wmIconic = false;  // a window manager has set WM_STATE to IconicState
+  bool leftHeld = false;  // the left button went down here and its release has not come yet
 };
 
 // The one instance, created empty and reset by DestroyMainWindow.

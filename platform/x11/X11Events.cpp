@@ -103,6 +103,7 @@ void DispatchEvent(Backend& b, const XEvent& event) {
       const std::int16_t which = ButtonFromX(button.button);
       if (which == 0) break;
       const std::int16_t shift = ShiftFromState(button.state);
+      if (which == Platform::kLeftButton) b.leftHeld = event.type == ButtonPress;
       if (event.type == ButtonPress) {
         events.Form_MouseDown(which, shift, ToFloat(button.x), ToFloat(button.y));
       } else {
@@ -114,6 +115,14 @@ void DispatchEvent(Backend& b, const XEvent& event) {
       // Every motion is delivered: the trackball turns by each step. While a button is held the
       // implicit grab keeps them coming past the edges of the window.
       const XMotionEvent& motion = event.xmotion;
+      // The window stopped being viewable during a drag (minimised from the keyboard, say): the
+      // implicit grab ended with it and the release went elsewhere. The first motion without the
+      // button ends the drag here, as that release would have.
+      if (b.leftHeld && !(motion.state & Button1Mask)) {
+        b.leftHeld = false;
+        events.Form_MouseUp(Platform::kLeftButton, ShiftFromState(motion.state), ToFloat(motion.x),
+                            ToFloat(motion.y));
+      }
       events.Form_MouseMove(ButtonsHeld(motion.state), ShiftFromState(motion.state),
                             ToFloat(motion.x), ToFloat(motion.y));
       break;

@@ -309,6 +309,28 @@ TEST_F(X11Events, ADragPastTheEdgesKeepsDeliveringThePointer) {
                                Move(1, 0, 350, 320), Up(1, 0, 350, 320), Move(0, 0, 20, 25)}));
 }
 
+TEST_F(X11Events, ADragWhoseReleaseWentElsewhereEndsAtTheNextMotion) {
+  Show();
+  PointerTo(10, 10);
+  Button(1, true);
+  ASSERT_TRUE(PumpUntilCall(Down(1, 0, 10, 10)));
+  // Unmapped mid-drag, the window loses the implicit grab; the release reaches someone else.
+  XUnmapWindow(user_, window_);
+  Settle();
+  Button(1, false);
+  XMapWindow(user_, window_);
+  Settle();
+  PointerTo(30, 40);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 30, 40)));
+  PointerTo(31, 40);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 31, 40)));
+  const std::vector<Call> input = recorder_.Without(Call::Paint);
+  const std::vector<Call> pointer(std::find(input.begin(), input.end(), Down(1, 0, 10, 10)),
+                                  input.end());
+  EXPECT_EQ(pointer, (std::vector<Call>{Down(1, 0, 10, 10), Resize(0, 0), Resize(300, 300),
+                                        Up(1, 0, 30, 40), Move(0, 0, 30, 40), Move(0, 0, 31, 40)}));
+}
+
 TEST_F(X11Events, OneBurstOfExposedRectanglesPaintsOnce) {
   Show();
   // The user's connection watches the same exposures, to count rectangles and bursts.
