@@ -6,7 +6,7 @@ held, each motion is a scaling step, and each scaling step paints at once, which
 one glXSwapBuffers. No spin runs during a scaling drag and nothing else asks for a frame, so the
 swaps that the GLX trace ($LUMETRA_GLX_TRACE_LIB) logs after the press are the motions that were
 dispatched. The motions alternate between two points on one row, so each scaling step multiplies
-by exactly 1: the last frame must equal the first. The burst comes from $LUMETRA_MOTION_BURST
+by exactly 1: the last frame must equal one from before the burst. The burst comes from $LUMETRA_MOTION_BURST
 (XTest, every request written before any reply is read); the viewer is $LUMETRA_BINARY."""
 
 import os
@@ -73,6 +73,9 @@ class MotionBurst(unittest.TestCase):
             wait_until(lambda: swaps(trace.name) > pressed, what="a scaling step to paint")
             # With the pointer resting, nothing paints.
             before = settled_count(lambda: swaps(trace.name), quiet=0.5)
+            # A frame replayed from the display list, as every frame of the burst is (the very
+            # first frame, drawn while the list was compiled, may differ by a unit here and there).
+            replayed = x.capture(window)
 
             info = x.info(window)
             row = info.y + 150
@@ -85,7 +88,7 @@ class MotionBurst(unittest.TestCase):
 
             dispatched = settled_count(lambda: swaps(trace.name) - before)
             self.assertEqual(dispatched, MOTIONS, "one paint per motion")
-            self.assertEqual(x.capture(window).rows, first.rows,
+            self.assertEqual(x.capture(window).rows, replayed.rows,
                              "scaling steps along one row keep the scale at exactly 1")
 
             x.release(1)
