@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Flags shared by every target of Lumetra.
 #
 # The trackball arithmetic is reproducible to the bit only if the compiler neither fuses a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/GLgeometrickeobjekty.h"
 
 #include <algorithm>

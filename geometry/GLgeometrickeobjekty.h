@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GLgeometrickeobjekty: the scene's geometry in GL immediate mode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GLdeklarace: the GDI and WGL entry points the program calls, under one name on every platform.
 // On Windows they are gdi32's ChoosePixelFormat, SetPixelFormat and SwapBuffers and opengl32's
 // wglCreateContext, wglMakeCurrent and wglDeleteContext; the X11 backend provides the same names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "glsetup/GLinicializace.h"
 
 #include <cstdint>

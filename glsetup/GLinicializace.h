@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GLinicializace: the window's pixel format, the program's one fatal error report, and the GL
 // render state and lighting that hold for the whole run.
 #pragma once

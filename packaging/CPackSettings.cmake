@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cpack in a build tree makes lumetra_VERSION_ARCH.deb on Linux and lumetra-VERSION-win64.zip in
 # a Windows (mingw-w64) build tree.
 set(CPACK_PACKAGE_NAME lumetra)

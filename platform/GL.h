@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OpenGL 1.1 and GLU. On Windows the GL headers need windows.h first.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GDI and WGL vocabulary (HDC, HGLRC, PIXELFORMATDESCRIPTOR and the six entry points the GL
 // set-up uses): the system's own on Windows, a stand-in of the same shape elsewhere.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GDI and WGL in Windows' own names and shapes, for the backends that are not Windows (Xlib/GLX,
 // and the offscreen one the fuzzer drives), so that the GL set-up code is the same everywhere.
 // Each such backend defines the two records the handles point at and implements the six calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform seam: everything the main window asks of its windowing system, and the events the
 // windowing system raises on the main window. Exactly one backend (platform/x11 or platform/win32)
 // implements the functions below; CMake picks it at build time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what Lumetra needs, builds the Linux viewer and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what Lumetra needs, builds every configuration and runs every test: the Linux build,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the window event fuzzer
 # (its corpus and a minute of fuzzing), and the Windows build under Wine. Each test starts the X

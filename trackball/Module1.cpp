@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "trackball/Module1.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module1: the virtual trackball's mathematics on four-element single-precision arrays.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/PixelRounding.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Client sizes and pointer positions arrive as singles; the window keeps integer copies, rounded
 // to the nearest integer with halves to the even neighbour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the main window remembers between events.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/frmMain.h"
 
 #include "geometry/GLgeometrickeobjekty.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frmMain: the main window. It owns the WindowState, sets up GL when it loads, runs the main loop,
 // draws the cube and turns it with the mouse.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One spin step (compose the increment into the rotation, then its matrix) and one drag step
 // (two points to an incremental rotation), each beside glm doing the equivalent work in float.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's ceiling: a 300 x 300 window that only clears and swaps, as fast as it can,
 // polling its events between frames like the viewer's main loop. Runs until it is killed.
 #include <GL/gl.h>

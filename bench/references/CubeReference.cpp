@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least program that spins the viewer's scene: the same grey unit cube, light, material and
 // projection, compiled once into a display list and replayed every frame, turned a little before
 // each frame: the top of the model-view stack is a fresh copy of the viewing transform turned by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReferenceWindow: the least GLX window the benchmark's reference programs need, made the way
 // the viewer makes its own: 300 x 300, created with the visual of the first configuration that
 // glXChooseFBConfig returns for RGBA, double-buffered, at least 16 colour and 16 depth bits, a

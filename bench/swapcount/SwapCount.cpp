@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libswapcount: an LD_PRELOAD library that counts a program's glXSwapBuffers calls, so that every
 // program of the benchmark is counted the same way and from outside its own code.
 //

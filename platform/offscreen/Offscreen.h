@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offscreen backend: the platform seam on OSMesa (Mesa's software GL, no display), for
 // harnesses that drive the main window's handlers themselves, such as the event fuzzer.
 //

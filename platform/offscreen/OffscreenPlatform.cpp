@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform seam and the GDI/WGL stand-in on OSMesa; see Offscreen.h for what this backend
 // does and does not do.
 #include <GL/osmesa.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource numbers shared by lumetra.rc and the code that loads the resources.
 #pragma once
 

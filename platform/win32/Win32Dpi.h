@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display's dots per inch, and the outer window size that gives a client area of a given size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's class and its message handling.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arguments of the mouse events, from the wParam and lParam of Windows' mouse messages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 backend of the platform seam: the program's start and end, the event pump and the message
 // box. Window management is in Win32Window.cpp, message handling in Win32Messages.cpp.
 #include "platform/Platform.h"

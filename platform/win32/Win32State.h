@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend's state: one record, created with the process, reached through Backend().
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam speaks UTF-8; the W entry points of Windows take UTF-16.
 #pragma once
 

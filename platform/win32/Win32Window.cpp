@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's life and the questions the form asks about it.
 #include <cstdio>
 

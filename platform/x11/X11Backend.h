@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Xlib/GLX backend's state: one display connection, the main window and the drawable record
 // that HDC points at. Internal to platform/x11 (and to the backend's own tests).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display connection: opening it, the atoms the backend uses, and what happens on X errors
 // and on a lost connection.
 #include "platform/x11/X11Backend.h"

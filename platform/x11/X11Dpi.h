@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's client size in pixels: its design size in twips at the display's resolution.
 #pragma once
 

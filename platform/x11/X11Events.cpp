@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X events of the main window, turned into the window's handlers:
 //   Expose (last of a burst)          -> Form_Paint
 //   MapNotify, first or on restore     -> Form_Resize (the Expose that follows paints)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six GDI and WGL calls of the GL set-up, on GLX. A pixel format number is a 1-based index
 // into glXGetFBConfigs; a device context is the backend's drawable record; a rendering context is a
 // GLXContext.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window icon: _NET_WM_ICON with the 32 x 32 and 16 x 16 pictures made from the icon's source
 // at build time.
 #include "platform/x11/X11Backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/x11/X11Input.h"
 
 // Platform.h before X.h, so that Xlib's macros never rename anything it declares.

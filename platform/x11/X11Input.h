@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer event arguments: X buttons and modifier state in the shape the window's mouse handlers
 // take (Platform::MouseButton and Platform::ShiftKeys bits).
 #pragma once

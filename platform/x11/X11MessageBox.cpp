@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal message box in plain Xlib: the title, the text (one line per '\n'), a stop icon for
 // MB_ICONERROR and one OK button. It needs nothing of the server beyond the core protocol and a
 // core font, so it works where GLX is missing. Return, Space or Escape, a click on OK, or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display-free half of ChoosePixelFormat: a PIXELFORMATDESCRIPTOR as glXChooseFBConfig
 // attributes, and the pixel format number of a configuration.
 #pragma once

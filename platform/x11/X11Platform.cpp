@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Platform seam on Xlib and GLX: the main window's life from creation to the end of the program.
 // Supports one main window on the default screen; the client size follows Xft.dpi. No keyboard
 // input reaches the window, and no window manager is needed (the window takes the focus itself).

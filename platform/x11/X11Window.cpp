@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's X window: created hidden with its caption, class, fixed size, close protocol
 // and icon, and made again with another visual when the pixel format is set.
 #include "platform/x11/X11Backend.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns the icon's one source picture (lumetra-icon.xpm, 32 x 32, at most 16 colours) into what
 each platform wants: a Windows .ico with 32 x 32 and 16 x 16 images of 16 colours, PNGs of any
 size for the hicolor theme, and a C++ header with the ARGB data of _NET_WM_ICON.

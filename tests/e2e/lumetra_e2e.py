@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives a windowed program on a private X server, the way a person would, with nothing beyond
 the Python standard library and the X tools (Xvfb, xdotool, xwininfo, xprop, xwd; openbox and
 wmctrl for a window manager).

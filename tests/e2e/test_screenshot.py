@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Takes the README's picture of the viewer: the cube turned by a short drag, stopped by a click,
 as a PNG of the client area at $LUMETRA_SCREENSHOT. Checks on the way that the drag set the cube
 spinning, that the click stopped it, and that it stopped turned (covering more of the window than

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The viewer as a person meets it, with the same steps and the same expected pixels for each
 build: the window and its lit cube, turning, spinning, stopping and scaling with the mouse, drags
 past the window's edge, minimising and restoring, the display's dpi, closing, and the fatal error

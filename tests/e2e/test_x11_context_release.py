@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Closing the Linux viewer while the cube spins, or in the middle of a drag with the button still
 held, releases the GL context (no context current, then deleted) and ends the program with status
 0. The GLX calls are traced by the LD_PRELOAD library $LUMETRA_GLX_TRACE_LIB; the viewer is

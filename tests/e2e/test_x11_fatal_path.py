@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Linux viewer on an X server without GLX: no pixel format exists, so the fatal error box
 appears, the main window is never shown, and dismissing the box ends the program with status 1.
 The viewer is $LUMETRA_BINARY."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
 motions still queued, or in its fatal box: the viewer ends within 2 seconds with one line on
 standard error and a non-zero status, and not by a signal (no crash, no core). And with no X

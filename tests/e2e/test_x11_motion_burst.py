@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A burst of 100,000 pointer motions queued at once during a scaling drag: the Linux viewer
 dispatches every one of them and afterwards still closes at once.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Linux viewer's main window on a real X server: its size, border, icon and picture, input
 reaching it, and closing it. The viewer is $LUMETRA_BINARY."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The two builds of the viewer as the end-to-end tests start them: the Linux binary
 ($LUMETRA_BINARY) and the Windows exe ($LUMETRA_WINDOWS_EXE) under Wine. A scenario is written
 once against a Viewer and runs for each; what differs between them (how to start one, how to

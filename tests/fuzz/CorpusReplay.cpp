@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs files through the fuzz target without the fuzzing engine, so that any build replays the
 // corpus: corpus-replay [--describe] PATH..., each PATH a file or a folder of files. --describe
 // prints the decoded events of each input first. A broken invariant aborts inside the target.

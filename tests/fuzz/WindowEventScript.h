@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes read as a sequence of window events, for the event fuzzer and its corpus.
 //
 // Format: records one after another until the bytes run out; a record cut short reads zeros.

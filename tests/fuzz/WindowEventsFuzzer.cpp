@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the real main window on the offscreen backend, driven by an arbitrary sequence of
 // mouse events, client resizes and main loop iterations (format in WindowEventScript.h). After the
 // load and after every event the window's state must hold what no input may break; a violation

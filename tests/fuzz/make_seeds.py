@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the hand-made inputs of the window event fuzzer's corpus (tests/fuzz/corpus/seed-* and
 the regression-* inputs of faults once found).
 

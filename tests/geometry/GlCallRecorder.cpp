@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "geometry/GlCallRecorder.h"
 
 #include "platform/GL.h"

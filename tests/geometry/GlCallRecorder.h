@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records the immediate-mode calls that geometry code issues, in order, by standing in for the
 // four GL entry points it uses. Linked only into the recording test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What DrawBox sends to the GL: one GL_QUADS batch, six faces in a fixed order, a normal and four
 // corners each, every coordinate the single nearest to 0 or to the size along its axis.
 #include <gtest/gtest.h>

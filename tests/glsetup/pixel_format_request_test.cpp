@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one pixel format request: 40 bytes in Windows' layout, seven fields set, every other byte 0.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Linux viewer under valgrind's memcheck: no invalid read or write, no use of an
 uninitialised value and no definitely lost block of our own, from the start through a drag that
 leaves the cube spinning to the close, and on the fatal path of a display without GLX. Reports

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # deb_roundtrip.sh BUILD_DIR SEND_WM_DELETE: makes the .deb of a Linux build tree with cpack and
 # takes it where a user takes it: lintian finds no error in it, apt-get installs it, the installed
 # lumetra opens its window "Lumetra" on $DISPLAY and ends with status 0 when the window is closed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # zip_contents.sh SOURCE_DIR WORK_DIR: cross-builds the Windows viewer (preset `windows`) in
 # WORK_DIR, makes its zip with cpack and checks what a user unpacks: lumetra.exe and readme.txt
 # and nothing else, an exe for the GUI subsystem without debug sections that imports only DLLs

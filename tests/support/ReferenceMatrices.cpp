@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/ReferenceMatrices.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed-function GL's matrices worked out independently in double precision, column-major as
 // the GL stores them, for comparing with what a context reads back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An LD_PRELOAD library for the sanitizer runs: dlclose does nothing, so every library a process
 // loads stays mapped until the process ends. LeakSanitizer can name the module of a frame only
 // while it is mapped; Mesa unloads its DRI driver when the X display is closed, just before the

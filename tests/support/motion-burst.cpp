@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motion-burst COUNT X1 Y1 X2 Y2: moves the pointer COUNT times, alternately to the screen
 // positions (X1, Y1) and (X2, Y2), through XTest. Every request is written before any reply is
 // awaited, so the server generates the COUNT motion events as fast as it reads the requests and

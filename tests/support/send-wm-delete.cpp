@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // send-wm-delete WINDOW: asks a window to close the way a window manager's close button does, by
 // sending it the WM_PROTOCOLS / WM_DELETE_WINDOW client message. Works without a window manager.
 // WINDOW is a decimal or 0x-prefixed hexadecimal window id.

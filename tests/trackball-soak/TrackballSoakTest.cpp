@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spin applies the same increment to the accumulated rotation at every main loop iteration, for
 // as long as the program runs. ComposeQuats renormalises after every product; this checks that the
 // rounding of those renormalisations does not accumulate: after ten million steps the rotation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-exact and ULP comparisons of singles and doubles that print what was compared on failure.
 #pragma once
 

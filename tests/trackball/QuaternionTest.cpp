@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composition, renormalisation and the rotation matrix, on the values where exact results are
 // known.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trackball formulas written out once more, straight from their definitions and without the
 // vector operations: every product, sum and difference of two singles is formed exactly in double
 // and then rounded to single by Single(), left to right as the formulas are written. The tests

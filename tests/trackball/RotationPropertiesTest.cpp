@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties of composition and the rotation matrix over many quaternions: agreement with the
 // formulas to the bit, the matrix as the rotation it stands for, and a long spin.
 #include <gtest/gtest.h>

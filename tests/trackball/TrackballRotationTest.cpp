@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trackball: lifting a point onto the sphere or the sheet, the arcsine, the axis-angle
 // quaternion and the rotation of one drag step.
 #include <gtest/gtest.h>

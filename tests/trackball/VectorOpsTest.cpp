@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector operations on Vec4: which elements they touch, aliasing of output and input, the
 // order of their sums and the single-precision rounding of what they store.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL's fixed-function lighting equation for the viewer's one light and material, worked out
 // in double precision from the values the viewer sets: what a lit vertex must come out as.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/LoadedWindow.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real main window on the test's private X server: created, loaded (GL set up, window shown)
 // and pumped until its first frame is on the screen, then unloaded at the end of the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/X11WindowControl.h"
 
 #include <X11/Xlib.h>

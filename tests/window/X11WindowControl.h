@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the viewer's top-level window from a second X connection, as a window manager or the
 // user would: minimise (unmap), restore (map) and resize.
 #pragma once

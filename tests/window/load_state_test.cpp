@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL state that the load sequence leaves behind, read back from the real context.
 #include <gtest/gtest.h>
 

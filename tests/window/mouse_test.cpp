@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse interaction on the real window: which presses start which drag, what a drag step does to
 // the rotation and the scale, how the spin goes on, and the inputs that must not break the state.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: the scene from display list 1, the model-view matrix rebuilt from the rotation and
 // the scale, and the picture on screen checked against the lighting worked out from the state.
 #include <gtest/gtest.h>

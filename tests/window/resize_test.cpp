@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Minimise, restore and resize: the viewport and the projection follow the client area, and the
 // cube stays in its centre.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window events that go nowhere, for tests of the backend's own calls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backend's main window on a real X server: which handler each X event reaches, with which
 // arguments. Input comes through XTEST, as from real devices; window changes come from a second
 // connection, as a window manager or the user would make them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GDI and WGL on GLX against a real X server with Mesa: the pixel format chosen, the window made
 // again with its visual, and a context that draws into that window.
 #include <gtest/gtest.h>

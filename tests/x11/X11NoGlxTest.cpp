@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GDI and WGL on an X server without the GLX extension: no pixel format, and nothing made.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backend's display-free rules: the client size from the design size and Xft.dpi, and which
 // framebuffer configurations meet the program's pixel-format request.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An LD_PRELOAD library that appends one line per GLX context call to the file named by
 // $LUMETRA_GLX_TRACE and then forwards the call:
 //   create <context>                       glXCreateNewContext, with the context it returned
