@@ -11,9 +11,11 @@ wmctrl for a window manager).
         x.close(win)                            # WM_DELETE_WINDOW
         assert app.wait(timeout=1.0) == 0
 
-Every wait polls with a deadline; nothing sleeps for a fixed time. Helper binaries come from the
-environment: LUMETRA_SEND_WM_DELETE (tests/support/send-wm-delete), needed to close a window
-without a window manager."""
+Every wait polls with a deadline; nothing sleeps for a fixed time. Each deadline is written for
+an idle machine and the plain build, and stretched here by timeout_scale() (the factors are
+described in cmake/TestTimeouts.cmake). Helper binaries come from the environment:
+LUMETRA_SEND_WM_DELETE (tests/support/send-wm-delete), needed to close a window without a
+window manager."""
 
 import os
 import re
@@ -29,12 +31,37 @@ DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
 
 
+def _factor(name):
+    text = os.environ.get(name, "")
+    try:
+        value = float(text) if text else 1.0
+    except ValueError:
+        raise SystemExit("%s must be a number, not %r" % (name, text))
+    if not value > 0:
+        raise SystemExit("%s must be positive, not %r" % (name, text))
+    return value
+
+
+def timeout_scale():
+    """What every deadline is multiplied by: the build configuration's factor (sanitizers,
+    valgrind), which CMake passes, times the factor of a slow or busy machine."""
+    return (_factor("LUMETRA_CONFIGURATION_TIMEOUT_SCALE") *
+            _factor("LUMETRA_TEST_TIMEOUT_SCALE"))
+
+
+def scaled(timeout):
+    """A deadline written for an idle machine and the plain build, stretched for this run."""
+    return timeout * timeout_scale()
+
+
 class WaitTimeout(AssertionError):
     pass
 
 
 def wait_until(probe, timeout=DEFAULT_TIMEOUT, what="the condition"):
-    """Calls probe() until it returns something true and returns that, or raises WaitTimeout."""
+    """Calls probe() until it returns something true and returns that, or raises WaitTimeout
+    once the (scaled) timeout has passed."""
+    timeout = scaled(timeout)
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
@@ -155,7 +182,7 @@ class XServer:
         os.close(write_end)
         try:
             number = b""
-            deadline = time.monotonic() + DEFAULT_TIMEOUT
+            deadline = time.monotonic() + scaled(DEFAULT_TIMEOUT)
             while not number.endswith(b"\n"):
                 left = deadline - time.monotonic()
                 if left <= 0 or not select.select([read_end], [], [], left)[0]:
@@ -185,7 +212,7 @@ class XServer:
             if process is not None and process.poll() is None:
                 process.terminate()
                 try:
-                    process.wait(timeout=5)
+                    process.wait(timeout=scaled(5))
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
@@ -206,7 +233,7 @@ class XServer:
     def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
         """Runs an X client on this server and returns its standard output."""
         done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
-                              timeout=timeout)
+                              timeout=scaled(timeout))
         if check and done.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                        done.stderr.strip()))
@@ -253,7 +280,7 @@ class XServer:
     def capture(self, window):
         """The window's pixels as they are on the screen."""
         done = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env(),
-                              capture_output=True, timeout=DEFAULT_TIMEOUT, check=True)
+                              capture_output=True, timeout=scaled(DEFAULT_TIMEOUT), check=True)
         return parse_xwd(done.stdout)
 
     def wait_for_picture(self, window, predicate, what="the picture", timeout=DEFAULT_TIMEOUT):
@@ -317,7 +344,9 @@ class Program:
         return self.process.poll() is None
 
     def wait(self, timeout=DEFAULT_TIMEOUT):
-        """The exit status (negative: killed by that signal); WaitTimeout if still running."""
+        """The exit status (negative: killed by that signal); WaitTimeout if still running once
+        the (scaled) timeout has passed."""
+        timeout = scaled(timeout)
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -367,7 +396,7 @@ class WinePrefix:
         env.pop("DISPLAY", None)
         env.update(self.env())
         done = subprocess.run(args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=timeout)
+                              text=True, timeout=scaled(timeout))
         if done.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                        done.stderr.strip()))
@@ -385,7 +414,7 @@ class WinePrefix:
         for args in (("wineserver", "-k"), ("wineserver", "-w")):
             subprocess.run(args, env=dict(os.environ, **self.env()), stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=DEFAULT_TIMEOUT * 3)
+                           timeout=scaled(DEFAULT_TIMEOUT * 3))
 
     def remove(self):
         try:

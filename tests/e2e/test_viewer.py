@@ -17,7 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import viewers  # noqa: E402
-from lumetra_e2e import XServer, wait_until  # noqa: E402
+from lumetra_e2e import WaitTimeout, XServer, wait_until  # noqa: E402
 
 MAIN = "^Lumetra$"
 BOX = "^Fatal Error In Lumetra$"
@@ -116,7 +116,12 @@ class Session:
         self.viewer.end_session()
 
     def main_window(self, client=CLIENT):
-        self.window = self.x.wait_for_window(MAIN, timeout=20)
+        try:
+            self.window = self.x.wait_for_window(MAIN, timeout=20)
+        except WaitTimeout as e:
+            state = "still running" if self.app.running() else "ended with %s" % self.app.wait()
+            raise WaitTimeout("%s; the viewer %s, its standard error:\n%s"
+                              % (e, state, self.app.stderr())) from None
         self.x.xdotool("windowmove", "--sync", self.window, *WINDOW_PLACE)
         self.x.xdotool("windowactivate", "--sync", self.window)
         self.x.wait_for_picture(self.window, cube_of_scale(1.0, client), "the unrotated cube")

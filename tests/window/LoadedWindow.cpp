@@ -6,6 +6,7 @@
 
 #include "platform/GL.h"
 #include "platform/Platform.h"
+#include "support/TestTimeouts.h"
 #include "window/X11WindowControl.h"
 
 void LoadedWindow::SetUp() {
@@ -21,7 +22,7 @@ void LoadedWindow::TearDown() {
 }
 
 bool LoadedWindow::IterateUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = TestTimeouts::DeadlineAfter(std::chrono::seconds(10));
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     form.MainLoopIteration();

@@ -3,6 +3,7 @@
 // arguments. Input comes through XTEST, as from real devices; window changes come from a second
 // connection, as a window manager or the user would make them.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +11,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/x11/X11Backend.h"
+#include "support/TestTimeouts.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -137,11 +138,17 @@ class X11Events : public ::testing::Test {
 
   bool PumpUntil(const std::function<bool(const std::vector<Call>&)>& done) {
     XSync(user_, False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = TestTimeouts::DeadlineAfter(std::chrono::seconds(5));
+    Display* display = X11::TheBackend().display;
     while (!done(recorder_.calls)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      const auto now = std::chrono::steady_clock::now();
+      if (now > deadline) return false;
       Platform::PumpEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (done(recorder_.calls) || XPending(display) > 0) continue;
+      // Sleeps until the server sends something (or the deadline), not for a fixed time.
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, static_cast<int>(left.count()) + 1);
     }
     return true;
   }
