@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "platform/GL.h"
+#include "support/X11WindowControl.h"
 #include "trackball/Module1.h"
 #include "window/LoadedWindow.h"
-#include "window/X11WindowControl.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "platform/x11/X11Backend.h"
 #include "support/TestTimeouts.h"
+#include "support/XClient.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -178,27 +179,8 @@ class X11Events : public ::testing::Test {
                     reinterpret_cast<const unsigned char*>(value), 2);
   }
 
-  void SendDeleteWindow() {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(user_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(user_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(user_, window_, False, NoEventMask, &event);
-  }
-
-  bool WindowExists() {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(user_, DefaultRootWindow(user_), &root, &parent, &children, &count);
-    const bool found = std::find(children, children + count, window_) != children + count;
-    if (children != nullptr) XFree(children);
-    return found;
-  }
+  void SendDeleteWindow() { XClient::SendDeleteWindow(user_, window_); }
+  bool WindowExists() { return XClient::IsTopLevel(user_, window_); }
 
   Recorder recorder_;
   Display* user_ = nullptr;
