@@ -14,6 +14,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from lumetra_e2e import Program, XServer  # noqa: E402
+from scene import BOX, MAIN, first_frame as shown  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"
@@ -21,9 +22,8 @@ BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion
 
 
 def first_frame(x):
-    window = x.wait_for_window("^Lumetra$")
-    return window, x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0,
-                                      "the first frame")
+    window = x.wait_for_window(MAIN)
+    return window, shown(x, window)
 
 
 def idle(x):
@@ -62,7 +62,7 @@ def with_a_motion_burst_queued(x):
 
 
 def in_the_fatal_box(x):
-    x.wait_for_window("^Fatal Error In Lumetra$")
+    x.wait_for_window(BOX)
 
 
 class LostDisplay(unittest.TestCase):

@@ -5,38 +5,26 @@ dispatches every one of them and afterwards still closes at once.
 How the motions are counted, from outside the viewer: during a drag that started with Shift alone
 held, each motion is a scaling step, and each scaling step paints at once, which ends in exactly
 one glXSwapBuffers. No spin runs during a scaling drag and nothing else asks for a frame, so the
-swaps that the GLX trace ($LUMETRA_GLX_TRACE_LIB) logs after the press are the motions that were
+swaps that the GLX trace (glx_trace.py) logs after the press are the motions that were
 dispatched. The motions alternate between two points on one row, so each scaling step multiplies
 by exactly 1: the last frame must equal one from before the burst. The burst comes from $LUMETRA_MOTION_BURST
 (XTest, every request written before any reply is read); the viewer is $LUMETRA_BINARY."""
 
 import os
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from glx_trace import TracedViewer  # noqa: E402
+from lumetra_e2e import XServer, wait_until  # noqa: E402
 
-VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
-TRACE_LIB = os.environ.get("LUMETRA_GLX_TRACE_LIB", "build/linux/tests/support/glx-trace.so")
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 MOTIONS = 100000
 # Each motion repaints the 300 x 300 window: about half a millisecond here, so the whole burst
 # takes the best part of a minute.
 DISPATCH_TIMEOUT = 300.0
-
-
-def joined(name, value, separator):
-    present = os.environ.get(name)
-    return value + separator + present if present else value
-
-
-def swaps(path):
-    with open(path) as f:
-        return sum(1 for line in f if line.startswith("swap "))
 
 
 def settled_count(count, quiet=2.0):
@@ -53,27 +41,19 @@ def settled_count(count, quiet=2.0):
 
 class MotionBurst(unittest.TestCase):
     def test_every_queued_motion_is_dispatched_and_the_close_is_prompt(self):
-        trace = tempfile.NamedTemporaryFile(prefix="glx-trace-", delete=False)
-        trace.close()
-        self.addCleanup(os.unlink, trace.name)
-        env = {"LD_PRELOAD": joined("LD_PRELOAD", TRACE_LIB, " "),
-               "LUMETRA_GLX_TRACE": trace.name,
-               "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
         with XServer() as x:
-            app = Program(x, VIEWER, env=env)
-            window = x.wait_for_window("^Lumetra$")
-            first = x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0,
-                                       "the first frame")
+            traced = TracedViewer(self, x)
+            app, window, swaps = traced.app, traced.window, traced.swaps
             # Shift alone held at the press: a scaling drag.
             x.move_pointer(window, 150, 150)
             x.xdotool("keydown", "shift")
             x.press(1)
             x.xdotool("keyup", "shift")
-            pressed = swaps(trace.name)
+            pressed = swaps()
             x.move_pointer(window, 151, 150)
-            wait_until(lambda: swaps(trace.name) > pressed, what="a scaling step to paint")
+            wait_until(lambda: swaps() > pressed, what="a scaling step to paint")
             # With the pointer resting, nothing paints.
-            before = settled_count(lambda: swaps(trace.name), quiet=0.5)
+            before = settled_count(lambda: swaps(), quiet=0.5)
             # A frame replayed from the display list, as every frame of the burst is (the very
             # first frame, drawn while the list was compiled, may differ by a unit here and there).
             replayed = x.capture(window)
@@ -84,10 +64,10 @@ class MotionBurst(unittest.TestCase):
                   timeout=DISPATCH_TIMEOUT)
             # The server has taken the whole burst; the viewer is still far behind: the motions
             # really are queued, not handed over one at a time.
-            queued = before + MOTIONS - swaps(trace.name)
+            queued = before + MOTIONS - swaps()
             self.assertGreater(queued, MOTIONS // 2)
 
-            dispatched = settled_count(lambda: swaps(trace.name) - before)
+            dispatched = settled_count(lambda: swaps() - before)
             self.assertEqual(dispatched, MOTIONS, "one paint per motion")
             self.assertEqual(x.capture(window).rows, replayed.rows,
                              "scaling steps along one row keep the scale at exactly 1")

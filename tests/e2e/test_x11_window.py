@@ -13,13 +13,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import icontool  # noqa: E402
 from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from scene import MAIN, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
-MAIN = "^Lumetra$"
-
-
-def lit(p):
-    return max(p) > 8
 
 
 def cube_centre(picture):

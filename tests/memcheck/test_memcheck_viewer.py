@@ -16,6 +16,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from scene import BOX, MAIN, first_frame  # noqa: E402
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 VALGRIND = os.environ.get("LUMETRA_VALGRIND", "valgrind")
@@ -23,10 +24,6 @@ SUPPRESSIONS = os.environ.get("LUMETRA_VALGRIND_SUPPRESSIONS", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "support", "valgrind.supp"))
 # Distinct from the viewer's own statuses (0, and 1 on the fatal path).
 MEMCHECK_ERROR_STATUS = 99
-
-
-def lit(p):
-    return max(p) > 8
 
 
 class UnderMemcheck(unittest.TestCase):
@@ -60,8 +57,8 @@ class UnderMemcheck(unittest.TestCase):
     def test_start_drag_spin_and_close(self):
         with XServer() as x:
             app = self.start(x)
-            window = x.wait_for_window("^Lumetra$")
-            first = x.wait_for_picture(window, lambda p: p.count(lit) > 0, "the first frame")
+            window = x.wait_for_window(MAIN)
+            first = first_frame(x, window)
             x.move_pointer(window, 150, 150)
             x.press(1)
             x.move_pointer(window, 170, 150)
@@ -76,7 +73,7 @@ class UnderMemcheck(unittest.TestCase):
     def test_fatal_path_without_glx(self):
         with XServer(glx=False) as x:
             app = self.start(x)
-            box = x.wait_for_window("^Fatal Error In Lumetra$")
+            box = x.wait_for_window(BOX)
             wait_until(lambda: x.focused_window() == box, what="the box to take the focus")
             x.key("Return")
             status = app.wait()
