@@ -197,12 +197,24 @@ class XServer:
         if self.dpi is not None:
             self.run("xrdb", "-merge", input="Xft.dpi: %s\n" % self.dpi)
         if self.wm:
-            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-            wait_until(lambda: "window id" in self.run("xprop", "-root",
-                                                       "_NET_SUPPORTING_WM_CHECK"),
-                       what="openbox to manage the screen")
+            self._start_openbox()
+
+    def _start_openbox(self):
+        # Openbox claims the screen (_NET_SUPPORTING_WM_CHECK) long before it handles requests:
+        # a window mapped in between, on a busy machine, may never be managed nor shown. Its
+        # --startup command runs once it is ready; it touches a file that nobody else makes.
+        folder = tempfile.mkdtemp(prefix="lumetra-openbox-")
+        ready = os.path.join(folder, "ready")
+        try:
+            self._wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                                        env=self.env(), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: os.path.exists(ready) or self._wm.poll() is not None,
+                       what="openbox to start")
+            if self._wm.poll() is not None:
+                raise RuntimeError("openbox exited at start (%d)" % self._wm.returncode)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def stop(self):
         for program in self._programs:

@@ -78,8 +78,9 @@ class Session:
             self.window = self.x.wait_for_window(MAIN, timeout=20)
         except WaitTimeout as e:
             state = "still running" if self.app.running() else "ended with %s" % self.app.wait()
-            raise WaitTimeout("%s; the viewer %s, its standard error:\n%s"
-                              % (e, state, self.app.stderr())) from None
+            raise WaitTimeout("%s; the viewer %s; windows named so: %s; its standard error:\n%s"
+                              % (e, state, self.x.windows(MAIN, visible=False),
+                                 self.app.stderr())) from None
         self.x.xdotool("windowmove", "--sync", self.window, *WINDOW_PLACE)
         self.x.xdotool("windowactivate", "--sync", self.window)
         self.x.wait_for_picture(self.window, cube_of_scale(1.0, client), "the unrotated cube")
