@@ -151,9 +151,12 @@ class WindowInfo:
 class XServer:
     """A private Xvfb (1024 x 768, 24 bits) for as long as the `with` block runs. glx=False starts
     it without the GLX extension; wm=True runs openbox on it; dpi sets Xft.dpi in the X
-    resources (through xrdb) before anything connects."""
+    resources (through xrdb) before anything connects; prefix goes before the Xvfb command (e.g.
+    taskset). command is the command line it was started with."""
 
-    def __init__(self, glx=True, wm=False, dpi=None, screen="1024x768x24"):
+    def __init__(self, glx=True, wm=False, dpi=None, screen="1024x768x24", prefix=()):
+        self.prefix = list(prefix)
+        self.command = None
         self.glx = glx
         self.wm = wm
         self.dpi = dpi
@@ -173,10 +176,11 @@ class XServer:
 
     def start(self):
         read_end, write_end = os.pipe()
-        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                "-nolisten", "tcp", "-noreset"]
+        args = self.prefix + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                              "-nolisten", "tcp", "-noreset"]
         if not self.glx:
             args += ["-extension", "GLX"]
+        self.command = args
         self._server = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
