@@ -119,6 +119,7 @@ class Resolution(unittest.TestCase):
             self.assertEqual(app.wait(timeout=2.0), 0)
 
 
+# Minimising, restoring and the window manager's close are in test_viewer.py, for both builds.
 class UnderAWindowManager(unittest.TestCase):
     def setUp(self):
         self.x = XServer(wm=True)
@@ -142,18 +143,6 @@ class UnderAWindowManager(unittest.TestCase):
 
         after = wait_until(moved, what="the window to move")
         self.assertEqual((after.width, after.height), (300, 300))
-
-    def test_minimise_and_restore_redraw_the_cube_at_full_size(self):
-        self.x.xdotool("windowminimize", self.window)
-        wait_until(lambda: not self.x.info(self.window).viewable, what="the window to minimise")
-        self.x.xdotool("windowactivate", self.window)
-        wait_until(lambda: self.x.info(self.window).viewable, what="the window to come back")
-        # Minimised, the view was 1 x 1; only the resize of the restore brings the full view back.
-        self.x.wait_for_picture(self.window, cube_in_centre(300), "the cube at full size")
-
-    def test_the_close_button_ends_the_program(self):
-        self.x.close(self.window)
-        self.assertEqual(self.app.wait(timeout=2.0), 0)
 
 
 if __name__ == "__main__":
