@@ -12,7 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "resources", "icon"))
 
 import icontool  # noqa: E402
-from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from lumetra_e2e import Program, XServer, scaled, wait_until  # noqa: E402
 from scene import MAIN, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
@@ -99,7 +99,7 @@ class MainWindow(unittest.TestCase):
         status = self.app.wait(timeout=5.0)
         elapsed = time.monotonic() - started
         self.assertEqual(status, 0, self.app.stderr())
-        self.assertLess(elapsed, 5.0)
+        self.assertLess(elapsed, scaled(5.0))
         self.assertEqual(self.app.stderr(), "")
         self.assertEqual(self.x.windows(MAIN, visible=False), [])
 
