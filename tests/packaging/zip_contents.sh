@@ -6,6 +6,7 @@
 # every Windows has, and that the unpacked exe, run under Wine on $DISPLAY, opens its window
 # "Lumetra" and ends with status 0 when the window is closed with Alt+F4.
 set -euo pipefail
+source "$(dirname "$0")/../support/timeouts.sh"
 source=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
@@ -72,20 +73,20 @@ done
 # --- The unpacked exe under Wine ---------------------------------------------------------------
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot"; }
-  timeout 60 wineserver -w
+  timeout "$(scaled 120)" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot"; }
+  timeout "$(scaled 60)" wineserver -w
 fi
-(cd "$unpacked" && exec timeout 60 wine lumetra.exe) >"$work/wine.log" 2>&1 &
+(cd "$unpacked" && exec timeout "$(scaled 60)" wine lumetra.exe) >"$work/wine.log" 2>&1 &
 viewer=$!
 trap 'kill "$viewer" 2>/dev/null || true; timeout 20 wineserver -k 2>/dev/null || true' EXIT
 window=
-for _ in $(seq 1 300); do
+for _ in $(seq 1 "$(polls 30)"); do
   kill -0 "$viewer" 2>/dev/null || { cat "$work/wine.log"; fail "lumetra.exe ended before its window showed"; }
   window=$(xdotool search --onlyvisible --name '^Lumetra$' 2>/dev/null | head -n1 || true)
   [[ -n $window ]] && break
   sleep 0.1
 done
-[[ -n $window ]] || fail "no visible window 'Lumetra' within 30 s"
+[[ -n $window ]] || fail "no visible window 'Lumetra' within $(scaled 30) s"
 # Without a window manager the window takes the focus only when asked to.
 xdotool windowfocus --sync "$window"
 xdotool key alt+F4
