@@ -300,6 +300,11 @@ TEST_F(Mouse, ScaleStaysPositiveAndFiniteAndRecoversFromItsBounds) {
   state.DragY = 0;
   form.Form_MouseMove(kLeft, kShift, 100, FLT_MAX);
   EXPECT_EQ(state.ScaleFactor, kDocumentedMinScale);
+  // A pointer position that is no number at all leaves the scale within its bounds, never NaN.
+  state.ScaleFactor = 1.0f;
+  form.Form_MouseMove(kLeft, kShift, 100, std::nanf(""));
+  EXPECT_TRUE(state.ScaleFactor >= kDocumentedMinScale && state.ScaleFactor <= kDocumentedMaxScale)
+      << state.ScaleFactor;
 }
 
 // The scale is clamped at its bounds and nowhere else: values just inside them are kept.
@@ -315,6 +320,8 @@ TEST_F(Mouse, TheScaleStopsAtTheDocumentedBoundsAndNotBefore) {
        float(double(0.0101f) * (-1.0 / 300.0 + 1.0))},
       {"down past the lower bound", 0.0101f, 160.0f, kDocumentedMinScale},
       {"up from just below the upper bound", 99.0f, 149.0f, float(99.0 * (1.0 / 300.0 + 1.0))},
+      {"resting just below the upper bound", 99.95f, 150.0f, 99.95f},
+      {"resting just above the lower bound", 0.01001f, 150.0f, 0.01001f},
       {"up past the upper bound", 99.0f, 140.0f, kDocumentedMaxScale},
   };
   for (const auto& c : cases) {
