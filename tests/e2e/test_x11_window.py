@@ -116,7 +116,7 @@ class Resolution(unittest.TestCase):
                              {"minimum": (450, 450), "maximum": (450, 450)})
             x.wait_for_picture(window, cube_in_centre(450), "the cube")
             x.close(window)
-            self.assertEqual(app.wait(timeout=2.0), 0)
+            self.assertEqual(app.wait(timeout=2.0), 0, app.stderr())
 
 
 # Minimising, restoring and the window manager's close are in test_viewer.py, for both builds.
