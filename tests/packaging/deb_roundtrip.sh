@@ -162,6 +162,14 @@ if not os.access("/usr/bin/" + text("provides/binary"), os.X_OK):
 if not (text("screenshots/screenshot/image") or "").startswith("https://"):
     sys.exit("FAIL: %s has no screenshot image URL" % metainfo)
 EOF
+# AppStream's own pool, as a software centre reads it, finds the installed component (a cache of
+# its own, so the machine's stays as it was).
+mkdir -p "$work/appstream-cache"
+timeout 120 appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" lumetra \
+  >"$work/appstream-get.log" 2>&1 || true
+grep -q '^Identifier: lumetra ' "$work/appstream-get.log" ||
+  { cat "$work/appstream-get.log"; fail "appstreamcli get lumetra does not find the installed component"; }
+sed -n "1,12s/^/appstream: /p" "$work/appstream-get.log"
 
 [[ $(man -w lumetra) == /usr/share/man/man1/lumetra.1.gz ]] || fail "man -w lumetra: $(man -w lumetra)"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -Tutf8 -Z lumetra 2>&1 >/dev/null)
