@@ -193,8 +193,10 @@ left=$(comm -13 "$work/msi-files-before.txt" "$work/msi-files-removed.txt" | gre
 # after the product, its upgrade code or a component (GUIDs, plain or packed into 32 digits).
 for hive in system user; do
   gained=$(python3 "$tests/wine_registry.py" "$work/msi-$hive-before.reg" "$work/msi-$hive-removed.reg")
-  left=$(grep -vE '^Software\\\\(Classes\\\\Installer|Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer)(\\\\[^ ]+)* \(empty\)$' <<<"$gained" || true)
-  left+=$(grep -E '[0-9A-Fa-f]{32}|[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-' <<<"$gained" || true)
+  left=$(
+    grep -vE '^Software\\\\(Classes\\\\Installer|Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer)(\\\\[^ ]+)* \(empty\)$' <<<"$gained" || true
+    grep -E '[0-9A-Fa-f]{32}|[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-' <<<"$gained" || true
+  )
   [[ -z $left ]] || fail "$hive.reg keys left after msiexec /x:"$'\n'"$left"
 done
 timeout 60 wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall-after.txt" || true
