@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/x11/X11Dpi.h"
+#include "platform/x11/X11MotionCoalescing.h"
 
 namespace X11 {
 
@@ -80,6 +81,8 @@ void PumpEvents() {
   XEvent event;
   while (XPending(b.display) > 0) {
     XNextEvent(b.display, &event);
+    // Of a run of queued motions in one drag state only the latest is delivered.
+    if (event.type == MotionNotify && X11::MotionIsSuperseded(b.display, event.xmotion)) continue;
     X11::DispatchEvent(b, event);
   }
 }
