@@ -4,9 +4,11 @@
 // input reaches the window, and no window manager is needed (the window takes the focus itself).
 #include "platform/x11/X11Backend.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/x11/X11Dpi.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11MotionCoalescing.h"
 
 namespace X11 {
@@ -41,7 +43,14 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   b.height = X11::PixelsFromTwips(properties.ClientHeightTwips, dpi);
   b.drawable.display = b.display;
   b.drawable.screen = DefaultScreen(b.display);
+  X11::ErrorTrap trap(b.display);
   b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
+  if (trap.Failed()) {
+    std::fprintf(stderr, "lumetra: could not create the window: %s\n",
+                 trap.FirstErrorText().c_str());
+    X11::DestroyMainXWindow(b);
+    return false;
+  }
   return true;
 }
 
