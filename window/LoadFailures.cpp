@@ -9,10 +9,6 @@
 
 namespace LoadFailures {
 
-namespace {
-constexpr int kLoadFailureExitStatus = 1;
-}  // namespace
-
 const char* Describe(Step step) {
   switch (step) {
     case Step::kSetPixelFormat:
@@ -35,7 +31,7 @@ void Report(Step step) {
   Platform::ShowMessageBox(sentence, Platform::AppTitle(), MB_ICONERROR);
 #endif
   Platform::UnloadMainWindow();
-  Platform::EndProgram(kLoadFailureExitStatus);
+  Platform::EndProgram(Platform::kExitFatal);
 }
 
 }  // namespace LoadFailures

@@ -2,14 +2,13 @@
 """Every failure of the Linux viewer's set-up ends the same way: one line on standard error that
 names what failed, exit status 1, no window left on the X server, and never Xlib's error dump.
 
-The failures are real where a real one is at hand: no DISPLAY, a display nobody serves, and an
-indirect GLX context (LIBGL_ALWAYS_INDIRECT=1) on an X server without indirect GLX, which
+(No display at all: test_x11_lost_display.py.) The failures are real where a real one is at
+hand: an indirect GLX context (LIBGL_ALWAYS_INDIRECT=1) on an X server without indirect GLX, which
 answers the context's creation with BadValue. The others come from $LUMETRA_SETUP_FAULT_LIB
 (LD_PRELOAD): X windows and colormaps made without a parent, so that the server answers with a
 real BadWindow, and GLX calls that fail. The viewer is $LUMETRA_BINARY."""
 
 import os
-import subprocess
 import sys
 import unittest
 
@@ -65,25 +64,6 @@ class SetupFailures(unittest.TestCase):
     def test_an_indirect_context_on_a_server_without_indirect_glx(self):
         with XServer() as x:
             self.assert_ends_with(x, {"LIBGL_ALWAYS_INDIRECT": "1"}, CONTEXT)
-
-    def display_failure(self, display):
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        if display is not None:
-            env["DISPLAY"] = display
-        done = subprocess.run(VIEWER, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=DEFAULT_TIMEOUT)
-        return done.returncode, done.stderr
-
-    def test_no_display_says_which(self):
-        with XServer() as gone:
-            pass
-        cases = [(None, "lumetra: DISPLAY is not set\n"),
-                 ("", "lumetra: DISPLAY is not set\n"),
-                 (gone.display, 'lumetra: cannot open the X display "%s"\n' % gone.display)]
-        for display, expected in cases:
-            with self.subTest(display=display):
-                self.assertEqual(self.display_failure(display), (FAILURE_STATUS, expected))
 
 
 if __name__ == "__main__":
