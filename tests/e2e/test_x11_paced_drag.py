@@ -94,11 +94,12 @@ class PacedDrag(unittest.TestCase):
         x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0, "the first frame")
         return app, window, SwapRecord(record.name)
 
-    def drag(self, x, window, rate, shift, points):
-        """Presses the left button at the window's centre (with Shift alone held if `shift`),
-        plays DRAG_SECONDS of motions at `rate` alternating between the window points `points`,
-        and releases. Returns the CLOCK_MONOTONIC time the release was sent."""
-        x.move_pointer(window, 150, 150)
+    def drag(self, x, window, rate, shift, points, path=()):
+        """Presses the left button at the first of the window points `points` (with Shift alone
+        held if `shift`), plays DRAG_SECONDS of motions at `rate` alternating between them (or
+        along the line between them, with path ("--line",)), and releases. Returns the
+        CLOCK_MONOTONIC time the release was sent."""
+        x.move_pointer(window, *points[0])
         if shift:
             x.xdotool("keydown", "shift")
         x.press(1)
@@ -107,7 +108,7 @@ class PacedDrag(unittest.TestCase):
         info = x.info(window)
         (x1, y1), (x2, y2) = points
         count = int(DRAG_SECONDS * rate)
-        out = x.run(BURST, "--rate", str(rate), "--release", "1", str(count),
+        out = x.run(BURST, "--rate", str(rate), *path, "--release", "1", str(count),
                     str(info.x + x1), str(info.y + y1), str(info.x + x2), str(info.y + y2),
                     timeout=DRAG_SECONDS + DEFAULT_TIMEOUT)
         return float(out.split("release ")[1])
@@ -117,7 +118,7 @@ class PacedDrag(unittest.TestCase):
             app, window, record = self.start(x)
             before = record.settled()[0]
             # Between two rows ten pixels apart: every step scales, and paints.
-            released = self.drag(x, window, rate, True, ((150, 140), (150, 150)))
+            released = self.drag(x, window, rate, True, ((150, 150), (150, 140)))
             during = record.swaps() - before
             swaps, last = record.settled()
             latency = last - released
@@ -137,7 +138,8 @@ class PacedDrag(unittest.TestCase):
     def test_a_rotation_drag_spins_one_step_per_frame_after_the_release(self):
         with XServer() as x:
             app, window, record = self.start(x)
-            self.drag(x, window, 125, False, ((160, 150), (150, 150)))
+            # A pixel a motion across the window: every frame's step is a turn.
+            self.drag(x, window, 125, False, ((25, 150), (275, 150)), path=("--line",))
             turned = x.capture(window)
             x.wait_for_change(window, turned, "the cube to go on spinning")
             # One spin step per pass of the loop, and one frame per step: the display's rate.

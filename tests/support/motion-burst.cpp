@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// motion-burst [--rate HZ] [--then X Y] [--release BUTTON] COUNT X1 Y1 X2 Y2: moves the pointer
-// COUNT times, alternately to the screen positions (X1, Y1) and (X2, Y2), through XTest; --then
-// adds one last motion to (X, Y).
+// motion-burst [--rate HZ] [--line] [--then X Y] [--release BUTTON] COUNT X1 Y1 X2 Y2: moves the
+// pointer COUNT times, alternately to the screen positions (X1, Y1) and (X2, Y2), through XTest;
+// with --line instead in COUNT even steps along the line from (X1, Y1) to (X2, Y2). --then adds
+// one last motion to (X, Y).
 //
 // Without --rate every request is written before any reply is awaited, so the server generates
 // the COUNT motion events as fast as it reads the requests and they pile up in the queue of the
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +42,8 @@ void SleepUntil(double seconds) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: motion-burst [--rate HZ] [--then X Y] [--release BUTTON] COUNT X1 Y1 X2 "
-               "Y2\n");
+               "usage: motion-burst [--rate HZ] [--line] [--then X Y] [--release BUTTON] COUNT X1 "
+               "Y1 X2 Y2\n");
   return 2;
 }
 
@@ -50,12 +52,16 @@ int Usage() {
 int main(int argc, char** argv) {
   double rate = 0.0;
   unsigned release = 0;
+  bool line = false;
   bool then = false;
   int thenX = 0;
   int thenY = 0;
   int first = 1;
   while (first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0) {
-    if (std::strcmp(argv[first], "--then") == 0 && first + 2 < argc) {
+    if (std::strcmp(argv[first], "--line") == 0) {
+      line = true;
+      --first;
+    } else if (std::strcmp(argv[first], "--then") == 0 && first + 2 < argc) {
       then = true;
       thenX = std::atoi(argv[first + 1]);
       thenY = std::atoi(argv[first + 2]);
@@ -94,10 +100,18 @@ int main(int argc, char** argv) {
   const long motions = count + (then ? 1 : 0);
   for (long i = 0; i < motions; ++i) {
     if (rate > 0.0) SleepUntil(startSeconds + static_cast<double>(i) / rate);
-    const bool last = i == count;
+    int toX = x[i % 2];
+    int toY = y[i % 2];
+    if (i == count) {
+      toX = thenX;
+      toY = thenY;
+    } else if (line) {
+      const double along = count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 1;
+      toX = x[0] + static_cast<int>(std::lround(along * (x[1] - x[0])));
+      toY = y[0] + static_cast<int>(std::lround(along * (y[1] - y[0])));
+    }
     // Screen -1: the screen the pointer is on.
-    XTestFakeMotionEvent(display, -1, last ? thenX : x[i % 2], last ? thenY : y[i % 2],
-                         CurrentTime);
+    XTestFakeMotionEvent(display, -1, toX, toY, CurrentTime);
     if (rate > 0.0) XFlush(display);
   }
   double released = 0.0;
