@@ -39,15 +39,20 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   b.height = X11::PixelsFromTwips(properties.ClientHeightTwips, dpi);
   b.drawable.display = b.display;
   b.drawable.screen = DefaultScreen(b.display);
-  X11::ErrorTrap trap(b.display);
-  b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
-  if (trap.Failed()) {
-    std::fprintf(stderr, "lumetra: could not create the window: %s\n",
-                 trap.FirstErrorText().c_str());
-    X11::DestroyMainXWindow(b);
-    return false;
+  bool created = false;
+  {
+    X11::ErrorTrap trap(b.display);
+    b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
+    created = !trap.Failed();
+    if (!created) {
+      std::fprintf(stderr, "lumetra: could not create the window: %s\n",
+                   trap.FirstErrorText().c_str());
+      // Inside the trap: the window the server refused cannot be destroyed either.
+      X11::DestroyMainXWindow(b);
+    }
   }
-  return true;
+  if (!created) DestroyMainWindow();
+  return created;
 }
 
 void DestroyMainWindow() {
