@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, wait_until  # noqa: E402
+from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 PACING_LIB = os.environ.get("LUMETRA_SWAP_PACING_LIB", "build/linux/tests/support/swap-pacing.so")
@@ -49,7 +49,8 @@ class SwapRecord:
         self.path = path
 
     def read(self):
-        while True:
+        # A swap is recorded in microseconds: a record that stays odd far longer is broken.
+        for _ in range(10000):
             with open(self.path, "rb") as f:
                 data = f.read(RECORD.size)
             if len(data) < RECORD.size:
@@ -61,6 +62,7 @@ class SwapRecord:
                 with open(self.path, "rb") as f:
                     if RECORD.unpack(f.read(RECORD.size))[1] == sequence:
                         return swaps, last / 1e9
+        raise AssertionError("the swap record %s never settled" % self.path)
 
     def swaps(self):
         return self.read()[0]
