@@ -30,7 +30,7 @@ import signal
 import subprocess
 import tempfile
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, wait_until
+from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
 OUTPUT = "HEADLESS-1"
@@ -247,15 +247,21 @@ class Sway:
     # Xwayland
 
     def x_display(self):
-        """Xwayland's DISPLAY (sway starts it on the first X connection), open to this user."""
+        """Xwayland's DISPLAY (sway starts it on the first X connection), open to this user, with
+        an invisible pointer over X windows that define no cursor of their own."""
         if self.display is not None:
             return self.display
         if not self.xwayland:
             raise RuntimeError("this sway runs without Xwayland")
         answer = os.path.join(self.runtime_dir, "display")
         self.swaymsg("exec", "echo $DISPLAY > %s.part && mv %s.part %s" % (answer, answer, answer))
-        display = wait_until(lambda: os.path.exists(answer) and open(answer).read().strip(),
-                             what="sway to name Xwayland's display")
+
+        def named():
+            if not os.path.exists(answer):
+                return None
+            with open(answer) as f:
+                return f.read().strip()
+        display = wait_until(named, what="sway to name Xwayland's display")
         if os.geteuid() == 0:
             # Xwayland runs as the compositor's user and lets in only that user.
             done = subprocess.run(self._as_compositor_user(["xhost", "+si:localuser:root"]),
@@ -265,7 +271,18 @@ class Sway:
                 raise RuntimeError("xhost failed on %s (%d): %s\n%s"
                                    % (display, done.returncode, done.stderr, self.log()[-2000:]))
         self.display = display
+        self._blank_x_cursor()
         return display
+
+    def _blank_x_cursor(self):
+        # X windows that define no cursor show the root window's, and on the headless backend
+        # sway draws the cursor into the output that grim captures: an invisible one keeps
+        # screenshots to the client's own pixels, as an X server's window dumps are.
+        blank = os.path.join(self.runtime_dir, "blank.xbm")
+        with open(blank, "w") as f:
+            f.write("#define blank_width 1\n#define blank_height 1\n#define blank_x_hot 0\n"
+                    "#define blank_y_hot 0\nstatic unsigned char blank_bits[] = {\n  0x00};\n")
+        self.run("xsetroot", "-cursor", blank, blank)
 
     # Input
 
@@ -292,6 +309,12 @@ class Sway:
         done = subprocess.run(args + ["-"], env=self.env(), capture_output=True,
                               timeout=DEFAULT_TIMEOUT, check=True)
         return parse_ppm(done.stdout)
+
+    # XServer's waits on pictures, with a rectangle of the layout where it takes a window:
+    # wait_for_picture(rect, predicate, what, timeout), wait_for_change(rect, previous, ...).
+    capture = screenshot
+    wait_for_picture = XServer.wait_for_picture
+    wait_for_change = XServer.wait_for_change
 
 
 class VirtualPointer:
