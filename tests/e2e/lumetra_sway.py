@@ -29,6 +29,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import types
 
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, wait_until
 
@@ -238,6 +239,17 @@ class Sway:
 
     def wait_for_view(self, title, timeout=DEFAULT_TIMEOUT):
         return wait_until(lambda: self.views(title), timeout, "a view titled %r" % title)[-1]
+
+    def info(self, rect):
+        """The view whose client area is `rect` (x, y, width, height) now, with x, y, width and
+        height as XServer.info gives them and `viewable` for sway's `visible`, or None when no
+        view's client area is there."""
+        for view in self.views():
+            if content_rect(view) == tuple(rect):
+                x, y, width, height = content_rect(view)
+                return types.SimpleNamespace(x=x, y=y, width=width, height=height,
+                                             viewable=view["visible"], view=view)
+        return None
 
     def kill_view(self, criteria):
         """Asks the views that match sway's `criteria` (e.g. 'title="Lumetra"') to close, as the

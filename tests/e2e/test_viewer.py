@@ -92,38 +92,6 @@ def cube_of_scale(scale, client=CLIENT):
     return holds
 
 
-def assert_lit_front_face_on_black(test, picture):
-    """The unturned cube at scale 1 in a CLIENT x CLIENT picture: black all round the front face,
-    and the face lit as the fixed-function lighting equation says."""
-    left, top, right, bottom = silhouette(picture)
-    # Outside the face's square, grown by 2 pixels, all is the clear colour, black.
-    half = face_half_width(1.0)
-    centre = (CLIENT - 1) / 2
-    background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
-                  if max(abs(px - centre), abs(py - centre)) > half + 2 and
-                  picture.pixel(px, py) != (0, 0, 0)]
-    test.assertEqual(background, [])
-    # Two pixels inside an edge of the face, its colour is that of the edge's two corners, lit
-    # at z = -4.5 with the normal +z, averaged.
-    cx, cy = (left + right) // 2, (top + bottom) // 2
-    edges = {
-        "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
-        "bottom": ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
-        "left": ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
-        "right": ((right - 2, cy), (0.5, -0.5), (0.5, 0.5)),
-    }
-    for edge, (point, a, b) in edges.items():
-        with test.subTest(edge):
-            ca = lit_colour((a[0], a[1], -4.5), (0, 0, 1))
-            cb = lit_colour((b[0], b[1], -4.5), (0, 0, 1))
-            expected = [(p + q) / 2 * 255 for p, q in zip(ca, cb)]
-            actual = picture.pixel(*point)
-            for channel, want, got in zip("rgb", expected, actual):
-                test.assertLessEqual(abs(got - want), COLOUR_TOLERANCE,
-                                     "%s edge at %s, %s: expected %.1f, got %d"
-                                     % (edge, point, channel, want, got))
-
-
 def is_red(p):
     return p[0] >= 160 and p[1] <= 80 and p[2] <= 80
 
@@ -214,7 +182,34 @@ class MainWindow(unittest.TestCase):
     def test_client_is_300_by_300_and_shows_the_lit_front_face_on_black(self):
         info = self.s.x.info(self.window)
         self.assertEqual((info.width, info.height), (CLIENT, CLIENT))
-        assert_lit_front_face_on_black(self, self.s.first)
+        picture = self.s.first
+        left, top, right, bottom = silhouette(picture)
+        # Outside the face's square, grown by 2 pixels, all is the clear colour, black.
+        half = face_half_width(1.0)
+        centre = (CLIENT - 1) / 2
+        background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
+                      if max(abs(px - centre), abs(py - centre)) > half + 2 and
+                      picture.pixel(px, py) != (0, 0, 0)]
+        self.assertEqual(background, [])
+        # Two pixels inside an edge of the face, its colour is that of the edge's two corners,
+        # lit at z = -4.5 with the normal +z, averaged.
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        edges = {
+            "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
+            "bottom": ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
+            "left": ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
+            "right": ((right - 2, cy), (0.5, -0.5), (0.5, 0.5)),
+        }
+        for edge, (point, a, b) in edges.items():
+            with self.subTest(edge):
+                ca = lit_colour((a[0], a[1], -4.5), (0, 0, 1))
+                cb = lit_colour((b[0], b[1], -4.5), (0, 0, 1))
+                expected = [(p + q) / 2 * 255 for p, q in zip(ca, cb)]
+                actual = picture.pixel(*point)
+                for channel, want, got in zip("rgb", expected, actual):
+                    self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE,
+                                         "%s edge at %s, %s: expected %.1f, got %d"
+                                         % (edge, point, channel, want, got))
 
     def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
         self.s.drag((150, 150), (170, 150))

@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import test_viewer as scene  # noqa: E402
+import test_viewer  # noqa: E402
 from lumetra_e2e import Program, wait_until  # noqa: E402
 from lumetra_sway import Sway, content_rect, sway_missing  # noqa: E402
 
@@ -30,7 +30,7 @@ def button_mask(button):
     return 1 << (7 + button)
 
 
-class XwaylandSession(scene.Session):
+class XwaylandSession(test_viewer.Session):
     """The X11 suite's session with the viewer under sway's Xwayland: `x` is the compositor and
     `window` the client area's rectangle in the layout, so the pictures and the waits on them
     are the composited output's. Each input step returns once Xwayland has it: its pointer
@@ -47,13 +47,13 @@ class XwaylandSession(scene.Session):
     def end(self):
         self.x.stop()
 
-    def main_window(self, client=scene.CLIENT):
-        self.view = self.x.wait_for_view(scene.MAIN, timeout=FIRST_WINDOW_TIMEOUT)
+    def main_window(self, client=test_viewer.CLIENT):
+        self.view = self.x.wait_for_view(test_viewer.MAIN, timeout=FIRST_WINDOW_TIMEOUT)
         self.window = content_rect(self.view)
         # Moving in and out of an Xwayland window between gestures can leave the next press at a
         # stale position: the pointer comes in once and stays.
         self.point_at((client // 2, client // 2))
-        self.x.wait_for_picture(self.window, scene.cube_of_scale(1.0, client),
+        self.x.wait_for_picture(self.window, test_viewer.cube_of_scale(1.0, client),
                                 "the unrotated cube", timeout=FIRST_WINDOW_TIMEOUT)
         self.first = self.settled()
         return self.window
@@ -113,27 +113,24 @@ class MainWindow(unittest.TestCase):
         self.s = XwaylandSession(self)
         self.window = self.s.main_window()
 
-    def test_an_xwayland_view_named_lumetra_with_a_300_by_300_client(self):
+    def test_an_xwayland_view_named_lumetra(self):
         view = self.s.view
         self.assertEqual(view["name"], "Lumetra")
         self.assertEqual(view["shell"], "xwayland")
         self.assertEqual(view["window_properties"]["title"], "Lumetra")
-        self.assertEqual(self.window[2:], (scene.CLIENT, scene.CLIENT))
-        self.assertEqual((self.s.first.width, self.s.first.height), (scene.CLIENT, scene.CLIENT))
 
-    def test_the_first_frame_is_the_lit_front_face_on_black(self):
-        scene.assert_lit_front_face_on_black(self, self.s.first)
-
+    test_client_is_300_by_300_and_shows_the_lit_front_face_on_black = \
+        test_viewer.MainWindow.test_client_is_300_by_300_and_shows_the_lit_front_face_on_black
     test_a_drag_turns_the_cube_and_leaves_it_spinning = \
-        scene.MainWindow.test_a_drag_turns_the_cube_and_leaves_it_spinning
+        test_viewer.MainWindow.test_a_drag_turns_the_cube_and_leaves_it_spinning
     test_a_press_and_release_stops_the_spin_where_it_is = \
-        scene.MainWindow.test_a_press_and_release_stops_the_spin_where_it_is
+        test_viewer.MainWindow.test_a_press_and_release_stops_the_spin_where_it_is
     test_the_right_and_middle_buttons_leave_a_spin_alone = \
-        scene.MainWindow.test_the_right_and_middle_buttons_leave_a_spin_alone
+        test_viewer.MainWindow.test_the_right_and_middle_buttons_leave_a_spin_alone
     test_a_drag_with_shift_and_ctrl_turns_the_cube = \
-        scene.MainWindow.test_a_drag_with_shift_and_ctrl_turns_the_cube
+        test_viewer.MainWindow.test_a_drag_with_shift_and_ctrl_turns_the_cube
     test_a_shift_drag_scales_the_cube_without_turning_it = \
-        scene.MainWindow.test_a_shift_drag_scales_the_cube_without_turning_it
+        test_viewer.MainWindow.test_a_shift_drag_scales_the_cube_without_turning_it
 
 
 class Closing(unittest.TestCase):
@@ -142,7 +139,7 @@ class Closing(unittest.TestCase):
         s.main_window()
         s.x.kill_view('title="Lumetra"')
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
-        wait_until(lambda: not s.x.views(scene.MAIN), what="the view to go")
+        wait_until(lambda: not s.x.views(test_viewer.MAIN), what="the view to go")
 
 
 def main(argv):
