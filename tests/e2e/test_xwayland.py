@@ -42,7 +42,9 @@ class XwaylandSession(test_viewer.Session):
         test.addCleanup(self.end)
         self.x.x_display()
         self.pointer = self.x.pointer()
-        self.app = Program(self.x, [os.environ["LUMETRA_BINARY"]])
+        # A viewer that could speak Wayland too is kept on X11 the way a user would keep it:
+        # this suite is about its X11 backend under Xwayland (the view's shell shows which).
+        self.app = Program(self.x, [os.environ["LUMETRA_BINARY"]], env={"LUMETRA_PLATFORM": "x11"})
 
     def end(self):
         self.x.stop()
