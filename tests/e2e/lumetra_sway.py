@@ -304,6 +304,12 @@ class Sway:
         self._pointers.append(pointer)
         return pointer
 
+    def move_pointer(self, rect, x, y):
+        """Moves the first pointer that pointer() made (making one if none) to (x, y) from the
+        top left corner of `rect` (x, y, ...), as XServer.move_pointer does in a window."""
+        pointer = self._pointers[0] if self._pointers else self.pointer()
+        pointer.move_to(rect[0] + x, rect[1] + y)
+
     def hold_keys(self, *modifiers):
         """A context in which the modifiers (wtype's names: shift, ctrl, alt, logo, ...) are held
         on a virtual keyboard, sent to the focused view. Entering returns once wtype has started,

@@ -133,6 +133,8 @@ class MainWindow(unittest.TestCase):
         test_viewer.MainWindow.test_a_drag_with_shift_and_ctrl_turns_the_cube
     test_a_shift_drag_scales_the_cube_without_turning_it = \
         test_viewer.MainWindow.test_a_shift_drag_scales_the_cube_without_turning_it
+    test_a_drag_goes_on_past_the_edges_of_the_window = \
+        test_viewer.MainWindow.test_a_drag_goes_on_past_the_edges_of_the_window
 
 
 class Closing(unittest.TestCase):
