@@ -2,7 +2,7 @@
 """A headless sway (a wlroots Wayland compositor) for end-to-end tests, with input injected
 through the compositor itself, for native Wayland clients and X11 clients under its Xwayland
 alike. Standard library only, with sway, swaymsg, grim and wtype; X11 clients also need
-xhost.
+xhost and xsetroot.
 
     with Sway() as sway:                          # 800 x 600 output, Xwayland on demand
         display = sway.x_display()                # starts Xwayland, lets this user in
