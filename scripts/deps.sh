@@ -12,6 +12,9 @@ packages=(
   # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils libxtst-dev imagemagick openbox wmctrl
   clang libclang-rt-14-dev valgrind
+  # Tests under a headless Wayland compositor: sway and its Xwayland, a virtual pointer client
+  # (libwayland-dev brings wayland-scanner), wtype for keys, grim for screenshots
+  sway xwayland libwayland-dev wtype grim
   # Performance measurement (bench/run-bench): glxinfo names the renderer and its version
   mesa-utils
   # Packaging
