@@ -74,23 +74,26 @@ class SetupFailures(unittest.TestCase):
                 for fault, description in CASES:
                     with self.subTest(fault=fault):
                         app = self.viewer.start(x, env={"LUMETRA_SETUP_FAULT": fault})
-                        box = x.wait_for_window(TITLE, timeout=2 * DEFAULT_TIMEOUT)
-                        # The main window, of the same title, was never shown: the only one
-                        # visible is the box.
-                        self.assertEqual(x.windows(TITLE), [box])
-                        self.assertEqual(self.viewer.message_text(x, app, box),
-                                         box_text(description))
-                        picture = x.wait_for_picture(box, stop_icon, "the box's stop icon")
-                        left, _, right, _ = stop_icon(picture)
-                        self.assertTrue(24 <= right - left + 1 <= 40, (left, right))
-                        x.key("Return", window=box)
-                        self.assertEqual(app.wait(timeout=DEFAULT_TIMEOUT), FAILURE_STATUS,
-                                         app.stderr())
-                        self.assertEqual(own_lines(app.stderr()), ["lumetra: " + description])
-                        self.assertEqual(x.windows("^Lumetra", visible=False), [],
-                                         "no window is left")
+                        try:
+                            self.assert_stop_box_ends_the_program(x, app, description)
+                        finally:
+                            # Nothing of a failed case is left for the next to find.
+                            app.kill()
             finally:
                 self.viewer.end_session()
+
+    def assert_stop_box_ends_the_program(self, x, app, description):
+        box = x.wait_for_window(TITLE, timeout=2 * DEFAULT_TIMEOUT)
+        # The main window, of the same title, was never shown: the only one visible is the box.
+        self.assertEqual(x.windows(TITLE), [box])
+        self.assertEqual(self.viewer.message_text(x, app, box), box_text(description))
+        picture = x.wait_for_picture(box, stop_icon, "the box's stop icon")
+        left, _, right, _ = stop_icon(picture)
+        self.assertTrue(24 <= right - left + 1 <= 40, (left, right))
+        x.key("Return", window=box)
+        self.assertEqual(app.wait(timeout=DEFAULT_TIMEOUT), FAILURE_STATUS, app.stderr())
+        self.assertEqual(own_lines(app.stderr()), ["lumetra: " + description])
+        self.assertEqual(x.windows("^Lumetra", visible=False), [], "no window is left")
 
     def test_without_a_fault_the_cube_shows_through_the_stand_in(self):
         s = Session(self, self.viewer)
