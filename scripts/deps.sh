@@ -12,10 +12,15 @@ packages=(
   # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils libxtst-dev imagemagick openbox wmctrl
   clang libclang-rt-14-dev valgrind
+  # Tests under a headless Wayland compositor: sway and its Xwayland, a virtual pointer client
+  # (libwayland-dev brings wayland-scanner), wtype for keys, grim for screenshots
+  sway xwayland libwayland-dev wtype grim
   # Performance measurement (bench/run-bench): glxinfo names the renderer and its version
   mesa-utils
   # Packaging
   dpkg-dev fakeroot file lintian desktop-file-utils man-db
+  # Icons rendered from SVG, the Windows .ico, AppStream metadata, the Windows installer (.msi)
+  librsvg2-bin icoutils appstream wixl msitools
 )
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
