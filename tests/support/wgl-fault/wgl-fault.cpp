@@ -122,7 +122,9 @@ BOOL WINAPI FaultMakeCurrent(HDC dc, HGLRC context) {
 
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID /*reserved*/) {
   if (reason != DLL_PROCESS_ATTACH) return TRUE;
-  // A failed attach fails the exe's start: better than a jump through a null pointer later.
+  // Loading a library from DllMain is discouraged on Windows; Wine's loader, where this DLL is
+  // used, allows it. A failed attach fails the exe's start: better than a jump through a null
+  // pointer later.
   return LoadSystemOpenGl(self) ? TRUE : FALSE;
 }
 
