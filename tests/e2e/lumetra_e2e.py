@@ -319,9 +319,15 @@ class XServer:
         return parse_xwd(done.stdout)
 
     def wait_for_picture(self, window, predicate, what="the picture", timeout=DEFAULT_TIMEOUT):
-        """The window's first capture for which predicate(picture) holds."""
+        """The window's first capture for which predicate(picture) holds. While the window is
+        not viewable (a window manager may still be mapping it) it has no picture to test."""
         def probe():
-            picture = self.capture(window)
+            try:
+                picture = self.capture(window)
+            except subprocess.CalledProcessError:
+                if self.info(window).viewable:
+                    raise
+                return None
             return picture if predicate(picture) else None
         return wait_until(probe, timeout, what)
 
