@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Platform seam on Xlib and GLX: the main window's life from creation to the end of the program.
-// Supports one main window on the default screen; the client size follows Xft.dpi. No keyboard
-// input reaches the window, and no window manager is needed (the window takes the focus itself).
+// The platform seam on Xlib and GLX: the main window's life from creation to the end of the
+// program, its questions and the event pump. See X11Backend.h for what this backend does and does
+// not do.
 #include "platform/x11/X11Backend.h"
 
 #include <cstdlib>
@@ -19,15 +19,11 @@ Backend& TheBackend() {
 
 namespace Platform {
 
-namespace {
-constexpr int kNoDisplayExitStatus = 1;
-}  // namespace
-
 int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kNoDisplayExitStatus;
+  if (!CreateMainWindow(properties, events)) return kExitFatal;
   events.Form_Load();
   DestroyMainWindow();
-  return 0;
+  return kExitSuccess;
 }
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
@@ -84,7 +80,7 @@ void PumpEvents() {
   }
 }
 
-std::string AppTitle() { return "Lumetra"; }
+std::string AppTitle() { return X11::TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
   X11::Backend& b = X11::TheBackend();
