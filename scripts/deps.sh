@@ -21,7 +21,7 @@ esac
 
 packages=()
 for list in "${lists[@]}"; do
-  while read -r line; do
+  while read -r line || [[ -n "$line" ]]; do
     line=${line%%#*}
     for package in $line; do packages+=("$package"); done
   done <"$list"
