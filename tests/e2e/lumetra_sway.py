@@ -1,0 +1,421 @@
+# SPDX-License-Identifier: MIT
+"""A headless sway (a wlroots Wayland compositor) for end-to-end tests, with input injected
+through the compositor itself, for native Wayland clients and X11 clients under its Xwayland
+alike. Standard library only, with sway, swaymsg, grim and wtype; X11 clients also need
+xhost and xsetroot.
+
+    with Sway() as sway:                          # 800 x 600 output, Xwayland on demand
+        display = sway.x_display()                # starts Xwayland, lets this user in
+        app = Program(sway, [binary])             # lumetra_e2e.Program; sway.env() for its
+                                                  # WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DISPLAY
+        view = sway.wait_for_view("^Lumetra$")    # a node of swaymsg -t get_tree
+        x, y, w, h = content_rect(view)           # the client area in layout pixels
+        pointer = sway.pointer()                  # one virtual pointer for the whole run
+        pointer.move_to(x + 150, y + 150); pointer.press(); pointer.release()
+        with sway.hold_keys("shift"):             # Shift down (wtype) until the block ends
+            ...
+        picture = sway.screenshot((x, y, w, h))   # lumetra_e2e.Image, through grim
+        sway.kill_view('title="Lumetra"')         # the compositor's close
+
+sway will not run as root: as root it runs as the user `nobody` (uid and gid 65534) through
+setpriv, in a runtime directory of its own that this user owns with mode 0700; root's clients
+reach it as they reach anything. The virtual pointer client is $LUMETRA_VIRTUAL_POINTER
+(tests/support/virtual-pointer) unless named."""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import types
+
+from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, wait_until
+
+COMPOSITOR_UID = 65534  # nobody, when started by root
+OUTPUT = "HEADLESS-1"
+
+
+def sway_missing():
+    """Why sway cannot run here (its programs are absent), or None."""
+    for program in ("sway", "swaymsg"):
+        if shutil.which(program) is None:
+            return "%s is not installed" % program
+    return None
+
+
+def content_rect(view):
+    """(x, y, width, height) in layout pixels of a view's client area, without sway's border and
+    title bar."""
+    rect, window = view["rect"], view["window_rect"]
+    return (rect["x"] + window["x"], rect["y"] + window["y"], window["width"], window["height"])
+
+
+def parse_ppm(data):
+    """Decodes a binary PPM (P6, 8 bits per channel), as grim -t ppm writes it."""
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    if not m or int(m.group(3)) != 255:
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(m.group(1)), int(m.group(2))
+    pixels = data[m.end():]
+    if len(pixels) < width * height * 3:
+        raise ValueError("PPM data cut short")
+    rows = []
+    for y in range(height):
+        line = pixels[y * width * 3:(y + 1) * width * 3]
+        rows.append([tuple(line[x:x + 3]) for x in range(0, width * 3, 3)])
+    return Image(width, height, rows)
+
+
+def walk_views(node):
+    """The tree's leaves that show a client (xdg_shell or xwayland), tiled or floating."""
+    if node.get("shell") is not None:
+        yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk_views(child)
+
+
+class Sway:
+    """sway on the headless backend with the pixman renderer, one output of `size` pixels at
+    `scale` (so size / scale layout pixels), for as long as the `with` block runs. Floating
+    windows get no border, so a screenshot of a client area holds only the client's pixels.
+    `config` adds lines to sway's configuration."""
+
+    def __init__(self, size=(800, 600), scale=1, xwayland=True, config=()):
+        self.size = size
+        self.scale = scale
+        self.xwayland = xwayland
+        self.config = list(config)
+        self.runtime_dir = None
+        self.wayland_display = None
+        self.ipc_socket = None
+        self.display = None
+        self.layout = None  # (width, height) of the output in layout pixels: size / scale
+        self._process = None
+        self._log = None
+        self._pointers = []
+        self._programs = []  # lumetra_e2e.Program appends itself here
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    # The compositor's user: nobody when started by root, else the user running the tests.
+
+    def _as_compositor_user(self, args):
+        if os.geteuid() != 0:
+            return list(args)
+        return ["setpriv", "--reuid=%d" % COMPOSITOR_UID, "--regid=%d" % COMPOSITOR_UID,
+                "--clear-groups"] + list(args)
+
+    def _compositor_env(self, extra=None):
+        # Only what sway needs: the test's own variables (LD_PRELOAD, sanitizer options) are
+        # for the programs under test, not for the compositor and its Xwayland.
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
+               "XDG_RUNTIME_DIR": self.runtime_dir, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        env.update(extra or {})
+        return env
+
+    def start(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-sway-")
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
+        lines = ["output %s resolution %dx%d scale %s" % (OUTPUT, self.size[0], self.size[1],
+                                                          self.scale),
+                 "default_floating_border none",
+                 "xwayland %s" % ("enable" if self.xwayland else "disable")] + self.config
+        config = os.path.join(self.runtime_dir, "config")
+        with open(config, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        if os.geteuid() == 0:
+            for path in (self.runtime_dir, config):
+                os.chown(path, COMPOSITOR_UID, COMPOSITOR_UID)
+        self._log = tempfile.TemporaryFile()
+        self._process = subprocess.Popen(
+            self._as_compositor_user(["sway", "-c", config]), env=self._compositor_env(),
+            stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
+            start_new_session=True)
+
+        def sockets():
+            if self._process.poll() is not None:
+                raise RuntimeError("sway exited at start (%d): %s"
+                                   % (self._process.returncode, self.log()[-2000:]))
+            names = os.listdir(self.runtime_dir)
+            ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
+            wayland = [n for n in names if re.fullmatch(r"wayland-\d+", n)]
+            return (ipc[0], wayland[0]) if ipc and wayland else None
+        ipc, self.wayland_display = wait_until(sockets, what="sway's sockets")
+        self.ipc_socket = os.path.join(self.runtime_dir, ipc)
+
+        def outputs():
+            try:
+                return json.loads(self.swaymsg("-t", "get_outputs", "--raw", check=False))
+            except ValueError:
+                return None
+        rect = wait_until(outputs, what="sway's output")[0]["rect"]
+        self.layout = (rect["width"], rect["height"])
+
+    def stop(self):
+        for program in self._programs:
+            program.kill()
+            program.close()
+        self._programs = []
+        for pointer in self._pointers:
+            pointer.close()
+        self._pointers = []
+        if self._process is not None and self._process.poll() is None:
+            # The group holds Xwayland too.
+            os.killpg(self._process.pid, signal.SIGTERM)
+            try:
+                self._process.wait(timeout=DEFAULT_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                os.killpg(self._process.pid, signal.SIGKILL)
+                self._process.wait()
+        self._process = None
+        if self._log is not None:
+            self._log.close()
+            self._log = None
+        if self.runtime_dir is not None:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            self.runtime_dir = None
+
+    def running(self):
+        return self._process is not None and self._process.poll() is None
+
+    def log(self):
+        """What sway (and its Xwayland) wrote so far."""
+        self._log.seek(0)
+        return self._log.read().decode(errors="replace")
+
+    def env(self, extra=None):
+        """The environment of a client of this compositor: the test's own, with the Wayland
+        display, the runtime directory, sway's IPC socket and, once x_display() started
+        Xwayland, DISPLAY (otherwise none, so that no client reaches another X server)."""
+        env = dict(os.environ)
+        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.wayland_display,
+                    "SWAYSOCK": self.ipc_socket})
+        env.pop("DISPLAY", None)
+        if self.display is not None:
+            env["DISPLAY"] = self.display
+        env.setdefault("LP_NUM_THREADS", "0")
+        env.update(extra or {})
+        return env
+
+    def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
+        """Runs a client of the compositor and returns its standard output."""
+        done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
+                              timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.strip()))
+        return done.stdout
+
+    # IPC
+
+    def swaymsg(self, *args, check=True):
+        return self.run("swaymsg", *args, check=check)
+
+    def tree(self):
+        return json.loads(self.swaymsg("-t", "get_tree", "--raw"))
+
+    def outputs(self):
+        return json.loads(self.swaymsg("-t", "get_outputs", "--raw"))
+
+    def views(self, title=None):
+        """The views whose title matches the regular expression `title` (all when None)."""
+        return [v for v in walk_views(self.tree())
+                if title is None or re.search(title, v.get("name") or "")]
+
+    def wait_for_view(self, title, timeout=DEFAULT_TIMEOUT):
+        return wait_until(lambda: self.views(title), timeout, "a view titled %r" % title)[-1]
+
+    def info(self, rect):
+        """The view whose client area is `rect` (x, y, width, height) now, with x, y, width and
+        height as XServer.info gives them and `viewable` for sway's `visible`, or None when no
+        view's client area is there."""
+        for view in self.views():
+            if content_rect(view) == tuple(rect):
+                x, y, width, height = content_rect(view)
+                return types.SimpleNamespace(x=x, y=y, width=width, height=height,
+                                             viewable=view["visible"], view=view)
+        return None
+
+    def kill_view(self, criteria):
+        """Asks the views that match sway's `criteria` (e.g. 'title="Lumetra"') to close, as the
+        compositor's own close does."""
+        self.swaymsg("[%s] kill" % criteria)
+
+    # Xwayland
+
+    def x_display(self):
+        """Xwayland's DISPLAY (sway starts it on the first X connection), open to this user, with
+        an invisible pointer over X windows that define no cursor of their own."""
+        if self.display is not None:
+            return self.display
+        if not self.xwayland:
+            raise RuntimeError("this sway runs without Xwayland")
+        answer = os.path.join(self.runtime_dir, "display")
+        self.swaymsg("exec", "echo $DISPLAY > %s.part && mv %s.part %s" % (answer, answer, answer))
+
+        def named():
+            if not os.path.exists(answer):
+                return None
+            with open(answer) as f:
+                return f.read().strip()
+        display = wait_until(named, what="sway to name Xwayland's display")
+        if os.geteuid() == 0:
+            # Xwayland runs as the compositor's user and lets in only that user.
+            done = subprocess.run(self._as_compositor_user(["xhost", "+si:localuser:root"]),
+                                  env=self._compositor_env({"DISPLAY": display}),
+                                  capture_output=True, text=True, timeout=DEFAULT_TIMEOUT * 2)
+            if done.returncode != 0:
+                raise RuntimeError("xhost failed on %s (%d): %s\n%s"
+                                   % (display, done.returncode, done.stderr, self.log()[-2000:]))
+        self.display = display
+        self._blank_x_cursor()
+        return display
+
+    def _blank_x_cursor(self):
+        # X windows that define no cursor show the root window's, and on the headless backend
+        # sway draws the cursor into the output that grim captures: an invisible one keeps
+        # screenshots to the client's own pixels, as an X server's window dumps are.
+        blank = os.path.join(self.runtime_dir, "blank.xbm")
+        with open(blank, "w") as f:
+            f.write("#define blank_width 1\n#define blank_height 1\n#define blank_x_hot 0\n"
+                    "#define blank_y_hot 0\nstatic unsigned char blank_bits[] = {\n  0x00};\n")
+        self.run("xsetroot", "-cursor", blank, blank)
+
+    # Input
+
+    def pointer(self, binary=None):
+        """A virtual pointer device on the seat, closed when the compositor stops."""
+        pointer = VirtualPointer(self, binary or os.environ["LUMETRA_VIRTUAL_POINTER"])
+        self._pointers.append(pointer)
+        return pointer
+
+    def move_pointer(self, rect, x, y):
+        """Moves the first pointer that pointer() made (making one if none) to (x, y) from the
+        top left corner of `rect` (x, y, ...), as XServer.move_pointer does in a window."""
+        pointer = self._pointers[0] if self._pointers else self.pointer()
+        pointer.move_to(rect[0] + x, rect[1] + y)
+
+    def hold_keys(self, *modifiers):
+        """A context in which the modifiers (wtype's names: shift, ctrl, alt, logo, ...) are held
+        on a virtual keyboard, sent to the focused view. Entering returns once wtype has started,
+        not once the client has seen the modifiers: wait for that where the client shows it."""
+        return KeyHold(self, modifiers)
+
+    # Pixels
+
+    def screenshot(self, rect=None):
+        """The composited output's pixels in (x, y, width, height) of the layout, or all of it,
+        at the output's scale (a scale 2 output gives twice the width and height)."""
+        args = ["grim", "-t", "ppm"]
+        if rect is not None:
+            args += ["-g", "%d,%d %dx%d" % tuple(rect)]
+        done = subprocess.run(args + ["-"], env=self.env(), capture_output=True,
+                              timeout=DEFAULT_TIMEOUT, check=True)
+        return parse_ppm(done.stdout)
+
+    # XServer's waits on pictures, with a rectangle of the layout where it takes a window:
+    # wait_for_picture(rect, predicate, what, timeout), wait_for_change(rect, previous, ...).
+    capture = screenshot
+    wait_for_picture = XServer.wait_for_picture
+    wait_for_change = XServer.wait_for_change
+
+
+class VirtualPointer:
+    """A pointer device of the compositor's seat (tests/support/virtual-pointer), connected for
+    its whole life: each step returns once the compositor has handled it. Coordinates are layout
+    pixels."""
+
+    def __init__(self, sway, binary):
+        self.sway = sway
+        self._process = subprocess.Popen([binary], env=sway.env(), stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                         text=True, bufsize=1)
+        self._expect("ready")
+
+    def _expect(self, word):
+        # The client answers each line at once; a hang here is a hung compositor, which the
+        # test's own timeout ends.
+        answer = self._process.stdout.readline().strip()
+        if answer != word:
+            self._process.kill()
+            raise RuntimeError("virtual-pointer answered %r instead of %r: %s"
+                               % (answer, word, self._process.stderr.read().strip()))
+
+    def send(self, command):
+        self._process.stdin.write(command + "\n")
+        self._process.stdin.flush()
+        self._expect("ok")
+
+    def move_to(self, x, y):
+        width, height = self.sway.layout
+        self.send("move %d %d %d %d" % (x, y, width, height))
+
+    def move_by(self, dx, dy):
+        self.send("by %s %s" % (dx, dy))
+
+    def press(self, button="left"):
+        self.send("press %s" % button)
+
+    def release(self, button="left"):
+        self.send("release %s" % button)
+
+    def close(self):
+        if self._process.poll() is None:
+            self._process.stdin.close()
+            try:
+                self._process.wait(timeout=DEFAULT_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        for stream in (self._process.stdout, self._process.stderr):
+            stream.close()
+
+
+class KeyHold:
+    """wtype holding modifiers until its standard input closes (`wtype -M MOD - -m MOD`)."""
+
+    def __init__(self, sway, modifiers):
+        self.sway = sway
+        self.modifiers = modifiers
+        self._process = None
+
+    def __enter__(self):
+        args = ["wtype"]
+        for modifier in self.modifiers:
+            args += ["-M", modifier]
+        args.append("-")
+        for modifier in reversed(self.modifiers):
+            args += ["-m", modifier]
+        self._process = subprocess.Popen(args, env=self.sway.env(), stdin=subprocess.PIPE,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return self
+
+    def __exit__(self, *exc):
+        self._process.stdin.close()
+        try:
+            status = self._process.wait(timeout=DEFAULT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+            self._process.wait()
+            raise WaitTimeout("wtype did not release %s" % ", ".join(self.modifiers))
+        finally:
+            error = self._process.stderr.read().decode(errors="replace").strip()
+            self._process.stderr.close()
+        if status != 0 and exc[0] is None:
+            raise RuntimeError("wtype failed (%d): %s" % (status, error))
+        return False
