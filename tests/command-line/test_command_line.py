@@ -70,12 +70,13 @@ class Answers(unittest.TestCase):
 
     def test_any_other_argument_goes_to_the_display(self):
         # The contrast to the answers above: without a display these start the viewer, which
-        # says so and fails.
+        # fails with its one line about the display.
         for args in (["help"], ["--help=all"], ["-h"], ["--HELP"], ["-", "--version"]):
-            with self.subTest(args=args):
-                done = run(args, None)
-                self.assertEqual((done.returncode, done.stdout), (1, ""))
-                self.assertIn("lumetra: cannot open the X display", done.stderr)
+            for display in (None, unused_display()):
+                with self.subTest(args=args, DISPLAY=display):
+                    done = run(args, display)
+                    self.assertEqual((done.returncode, done.stdout), (1, ""))
+                    self.assertRegex(done.stderr, r"\Alumetra: [^\n]*(DISPLAY|display)[^\n]*\n\Z")
 
 
 class IgnoredArguments(unittest.TestCase):
