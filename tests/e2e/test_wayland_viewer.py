@@ -1,0 +1,327 @@
+# SPDX-License-Identifier: MIT
+"""The Linux viewer as a native Wayland client of a headless sway, with the steps and expected
+pixels of the X11 and Windows builds (test_viewer.py's scene): the window and its caption as an
+xdg-shell window, 300 x 300 at scale 1 and 600 x 600 at scale 2, turning, spinning, stopping and
+scaling with the mouse, drags past the window's edge, the compositor's close (also while the
+window is hidden), a compositor that dies, and the fatal box when EGL has no configuration.
+
+The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives the pointer and
+$LUMETRA_EGL_NO_CONFIG (tests/support/egl-no-config) takes EGL's configurations away. Exits with
+status 77 (skipped) where sway is not installed."""
+
+import os
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import lumetra_sway  # noqa: E402
+from lumetra_e2e import Program, WaitTimeout, wait_until  # noqa: E402
+from lumetra_sway import Sway, content_rect  # noqa: E402
+from test_viewer import (CLIENT, COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
+                         cube_of_scale, face_half_width, is_red, is_white, lit, lit_colour,
+                         silhouette)
+
+BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
+NO_CONFIG = os.environ.get("LUMETRA_EGL_NO_CONFIG", "build/linux/tests/support/egl-no-config.so")
+MAIN = "^Lumetra$"
+BOX = "^Fatal Error In Lumetra$"
+LOST = "lumetra: lost the connection to the Wayland compositor\n"
+# Room for the pointer 110 layout pixels above the client area and 140 below it.
+LAYOUT = (1024, 768)
+LOST_DEADLINE = 2.0  # seconds
+# Where the pointer rests between gestures, from the client area's top-left corner: outside it,
+# since the compositor draws the pointer into the screenshots.
+PARKED = (-60, -60)
+
+
+def press_key_until_exit(s, key):
+    """Presses `key` on a new virtual keyboard until the program ends, and returns its status.
+    sway drops a key that comes with a virtual keyboard's first keymap, so wtype waits a little
+    before it; should the key still be lost, the next try sends it again."""
+    for _ in range(5):
+        s.sway.run("wtype", "-s", "100", "-k", key)
+        try:
+            return s.app.wait(timeout=2.0)
+        except WaitTimeout:
+            continue
+    return s.app.wait(timeout=0.1)
+
+
+def waiting_on_stdin(pid):
+    """True once the process sleeps in read(2) on its standard input (Linux's
+    /proc/PID/syscall: the number, then the arguments)."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    return len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0
+
+
+class Session:
+    """The viewer on a sway of its own; main_window() waits for its first frame."""
+
+    def __init__(self, test, scale=1, env=None, xwayland=False):
+        self.scale = scale
+        self.sway = Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale), scale=scale,
+                         xwayland=xwayland)
+        self.sway.start()
+        test.addCleanup(self.sway.stop)
+        # The pointer first: a client that binds the seat's pointer after the pointer came over
+        # its surface hears of it only at the next motion.
+        self._pointer = self.sway.pointer()
+        self.app = Program(self.sway, [BINARY], env=env)
+
+    def pointer(self):
+        return self._pointer
+
+    def main_window(self, client=CLIENT):
+        self.view = self.sway.wait_for_view(MAIN, timeout=20)
+        self.rect = content_rect(self.view)
+        self.move(PARKED)
+        self.first = wait_until(lambda: self.matching(cube_of_scale(1.0, client)), timeout=20,
+                                what="the unrotated cube")
+        # As under X11, the first paint compiles the list and may split the faces otherwise
+        # than the replays that follow.
+        self.first = self.settled()
+        return self.view
+
+    def capture(self):
+        return self.sway.screenshot(self.rect)
+
+    def matching(self, predicate):
+        picture = self.capture()
+        return picture if predicate(picture) else None
+
+    def wait_for_picture(self, predicate, what):
+        return wait_until(lambda: self.matching(predicate), what=what)
+
+    def wait_for_change(self, previous, what):
+        return wait_until(lambda: self.matching(lambda p: p.rows != previous.rows), what=what)
+
+    def settled(self):
+        previous = [self.capture()]
+
+        def probe():
+            current = self.capture()
+            same = current.rows == previous[0].rows
+            previous[0] = current
+            return current if same else None
+        return wait_until(probe, what="the picture to stop changing")
+
+    def assert_still(self, test, picture):
+        for _ in range(STILL_CAPTURES):
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+
+    def assert_spinning(self):
+        picture = self.capture()
+        for _ in range(3):
+            picture = self.wait_for_change(picture, "the cube to go on turning")
+
+    def move(self, point):
+        self.pointer().move_to(self.rect[0] + point[0], self.rect[1] + point[1])
+
+    def drag(self, start, end, keys=()):
+        self.move(start)
+        if keys:
+            with self.sway.hold_keys(*keys) as hold:
+                # wtype has sent the modifiers and waited for the compositor once it reads its
+                # standard input; the press then reaches the client after them.
+                wait_until(lambda: waiting_on_stdin(hold._process.pid),
+                           what="wtype to hold %s" % "+".join(keys))
+                self._press_move_release(end)
+        else:
+            self._press_move_release(end)
+
+    def _press_move_release(self, end):
+        self.pointer().press()
+        self.move(end)
+        self.pointer().release()
+        self.move(PARKED)
+
+    def click(self, point, button="left"):
+        self.move(point)
+        self.pointer().press(button)
+        self.pointer().release(button)
+        self.move(PARKED)
+
+
+class MainWindow(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(self)
+        self.view = self.s.main_window()
+
+    def test_an_xdg_shell_window_captioned_lumetra_of_300_by_300(self):
+        self.assertEqual(self.view["name"], "Lumetra")
+        self.assertEqual(self.view["shell"], "xdg_shell")
+        self.assertEqual(self.view["app_id"], "lumetra")
+        self.assertEqual(self.s.rect[2:], (CLIENT, CLIENT))
+
+    def test_the_lit_front_face_on_black(self):
+        picture = self.s.first
+        left, top, right, bottom = silhouette(picture)
+        half = face_half_width(1.0)
+        centre = (CLIENT - 1) / 2
+        background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
+                      if max(abs(px - centre), abs(py - centre)) > half + 2 and
+                      picture.pixel(px, py) != (0, 0, 0)]
+        self.assertEqual(background, [])
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        for point, a, b in [((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
+                            ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
+                            ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
+                            ((right - 2, cy), (0.5, -0.5), (0.5, 0.5))]:
+            ca = lit_colour((a[0], a[1], -4.5), (0, 0, 1))
+            cb = lit_colour((b[0], b[1], -4.5), (0, 0, 1))
+            for want, got in zip([(p + q) / 2 * 255 for p, q in zip(ca, cb)], picture.pixel(*point)):
+                self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE, (point, want, got))
+
+    def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
+        self.s.drag((150, 150), (170, 150))
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.assert_spinning()
+
+    def test_a_press_and_release_stops_the_spin_where_it_is(self):
+        self.s.drag((150, 150), (170, 150))
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.click((150, 150))
+        stopped = self.s.settled()
+        self.s.assert_still(self, stopped)
+        self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
+
+    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
+        self.s.drag((150, 150), (170, 150))
+        for button in ("right", "middle"):
+            with self.subTest(button):
+                self.s.click((150, 150), button)
+                self.s.assert_spinning()
+
+    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
+        self.s.drag((150, 150), (170, 150), keys=("ctrl", "shift"))
+        self.s.assert_spinning()
+
+    def test_a_shift_drag_scales_the_cube_without_turning_it(self):
+        scale = 1.0
+        for name, start, end, factor in [("up", (150, 290), (150, 140), 1.5),
+                                         ("down", (150, 140), (150, 290), 0.5)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag(start, end, keys=("shift",))
+                picture = self.s.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
+                self.s.assert_still(self, picture)
+
+    def test_a_drag_goes_on_past_the_edges_of_the_window(self):
+        scale = 1.0
+        for name, end, factor in [("above", (150, -110), (290 + 110) / CLIENT + 1),
+                                  ("below", (150, 440), (290 - 440) / CLIENT + 1)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag((150, 290), end, keys=("shift",))
+                picture = self.s.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
+                # The release outside the window ended the drag: moving back in scales nothing.
+                self.s.move((150, 150))
+                self.s.move((150, 250))
+                self.s.move(PARKED)
+                self.s.assert_still(self, picture)
+
+
+class ScaledOutput(unittest.TestCase):
+    def test_at_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
+        s = Session(self, scale=2)
+        s.main_window(client=2 * CLIENT)
+        # The window takes 300 x 300 of the layout; its pixels are the output's.
+        self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
+        self.assertEqual((s.first.width, s.first.height), (2 * CLIENT, 2 * CLIENT))
+        # Mouse coordinates are client pixels: half the client height up is still 1.5 times.
+        s.drag((150, 290), (150, 140), keys=("shift",))
+        s.wait_for_picture(cube_of_scale(1.5, 2 * CLIENT), "the cube at 1.5")
+
+
+class Closing(unittest.TestCase):
+    def test_the_compositors_close_ends_the_program_with_status_0(self):
+        s = Session(self)
+        s.main_window()
+        s.sway.kill_view('title="Lumetra"')
+        self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+        self.assertEqual(s.sway.views(MAIN), [])
+
+    def test_a_hidden_spinning_window_still_closes(self):
+        # sway sends no frame callbacks to a window on a workspace not shown: the loop must go
+        # on without them.
+        s = Session(self)
+        s.main_window()
+        s.drag((150, 150), (170, 150))
+        s.wait_for_change(s.first, "the cube to turn")
+        s.sway.swaymsg('[title="Lumetra"] move to workspace 2')
+        wait_until(lambda: not s.sway.views(MAIN)[0].get("visible"), what="the window to hide")
+        time.sleep(0.5)  # spinning unseen for a while
+        s.sway.kill_view('title="Lumetra"')
+        self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+
+
+class LostCompositor(unittest.TestCase):
+    def test_a_killed_compositor_ends_the_program_with_status_1_within_2_s(self):
+        for name, spin in [("idle", False), ("spinning", True)]:
+            with self.subTest(name):
+                s = Session(self)
+                s.main_window()
+                if spin:
+                    s.drag((150, 150), (170, 150))
+                    s.wait_for_change(s.first, "the cube to turn")
+                os.killpg(s.sway._process.pid, signal.SIGKILL)
+                killed = time.monotonic()
+                status = s.app.wait(timeout=LOST_DEADLINE + 3)
+                self.assertLessEqual(time.monotonic() - killed, LOST_DEADLINE)
+                self.assertEqual(status, 1)
+                self.assertEqual(s.app.stderr(), LOST)
+
+
+class FatalError(unittest.TestCase):
+    def box(self, s):
+        view = s.sway.wait_for_view(BOX, timeout=20)
+        self.assertEqual(view["shell"], "xdg_shell")
+        rect = content_rect(view)
+        picture = wait_until(lambda: (lambda p: p if p.count(is_red) > 200 else None)(
+            s.sway.screenshot(rect)), what="the box to be drawn")
+        return rect, picture
+
+    def test_without_an_egl_configuration_the_box_shows_and_each_dismissal_ends_with_1(self):
+        def click_ok(s, rect):
+            s.click((rect[2] // 2, rect[3] - 14 - 11))
+            return s.app.wait(timeout=10.0)
+        ways = [
+            ("Return", lambda s, rect: press_key_until_exit(s, "Return")),
+            ("Space", lambda s, rect: press_key_until_exit(s, "space")),
+            ("a click on OK", click_ok),
+        ]
+        for name, dismiss in ways:
+            with self.subTest(name):
+                s = Session(self, env={"LD_PRELOAD": NO_CONFIG})
+                rect, picture = self.box(s)
+                if name == "Return":
+                    # The stop icon: a red disc with a white cross at its centre.
+                    left, top, right, bottom = picture.bounding_box(is_red)
+                    self.assertTrue(24 <= right - left + 1 <= 40, (left, right))
+                    self.assertTrue(is_white(picture.pixel((left + right) // 2,
+                                                           (top + bottom) // 2)))
+                    self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
+                s.rect = rect
+                self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
+                self.assertEqual(s.sway.views(BOX), [])
+                self.assertEqual(s.sway.views(MAIN), [])
+                s.sway.stop()
+
+
+def main(argv):
+    missing = lumetra_sway.sway_missing()
+    if missing:
+        print("skipped: %s" % missing)
+        sys.exit(SKIPPED)
+    unittest.main(argv=argv)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
