@@ -9,11 +9,6 @@
 
 namespace GLinicializace {
 
-namespace {
-// What the program does when the display offers no pixel format at all.
-constexpr int kFatalExitStatus = 1;
-}  // namespace
-
 GLdeklarace::PIXELFORMATDESCRIPTOR PixelFormatRequest() {
   GLdeklarace::PIXELFORMATDESCRIPTOR pfd;
   std::memset(&pfd, 0, sizeof pfd);
@@ -40,7 +35,7 @@ void ReportFatalError(std::string message) {
   Platform::ShowMessageBox("Fatal Error: " + message, "Fatal Error In " + Platform::AppTitle(),
                            MB_ICONERROR);
   Platform::UnloadMainWindow();
-  Platform::EndProgram(kFatalExitStatus);
+  Platform::EndProgram(Platform::kExitFatal);
 }
 
 void InitRenderState() {

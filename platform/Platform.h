@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The platform seam: everything the main window asks of its windowing system, and the events the
-// windowing system raises on the main window. Exactly one backend (platform/x11 or platform/win32)
-// implements the functions below; CMake picks it at build time.
+// windowing system raises on the main window. Every backend (platform/x11, platform/win32,
+// platform/offscreen) implements all of the functions below; the core libraries name none of
+// them, and each program links the backend it runs on.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,16 @@
 #include "platform/GdiWgl.h"
 
 namespace Platform {
+
+// The exit statuses, and what ends the program:
+// - a display without any pixel format: the fatal box (GLinicializace::ReportFatalError), which
+//   unloads the window and ends the program with kExitFatal;
+// - any other failure to set up (no display to open, no window class or window): one line on
+//   stderr, and Run returns kExitFatal;
+// - the display lost while the program runs: one line on stderr, and the program ends at once
+//   with kExitLostDisplay, running no exit handlers that could touch the dead connection;
+// - the window closed: Run returns kExitSuccess once Form_Load has returned.
+enum ExitStatus : int { kExitSuccess = 0, kExitFatal = 1, kExitLostDisplay = 1 };
 
 // The fixed properties of the main window.
 struct WindowProperties {
@@ -67,13 +78,13 @@ void PumpEvents();
 // A modal message box; returns once the user has dismissed it. Style as Win32's MB_ values.
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style);
 
-// "Lumetra".
+// The application title: the main window's caption ("Lumetra"), as given to CreateMainWindow.
 std::string AppTitle();
 
 // Raises the window's unload event, then destroys the window.
 void UnloadMainWindow();
 
-// Ends the program at once with the given exit status; nothing after the call runs.
+// Ends the program at once with the given exit status (an ExitStatus); nothing after the call runs.
 [[noreturn]] void EndProgram(int exitStatus);
 
 }  // namespace Platform

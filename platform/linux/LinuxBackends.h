@@ -17,6 +17,7 @@ struct BackendTable {
   void (*ShowMainWindow)() = nullptr;
   void (*PumpEvents)() = nullptr;
   void (*ShowMessageBox)(const std::string&, const std::string&, unsigned) = nullptr;
+  std::string (*AppTitle)() = nullptr;
   void (*UnloadMainWindow)() = nullptr;
   void (*EndProgram)(int) = nullptr;  // does not return
   int (*ChoosePixelFormat)(HDC, const PIXELFORMATDESCRIPTOR*) = nullptr;

@@ -10,8 +10,6 @@ namespace Linux {
 
 namespace {
 
-constexpr int kNoDisplayExitStatus = 1;
-
 BackendTable& Table() {
   static BackendTable table;
   return table;
@@ -56,10 +54,10 @@ const BackendTable* CurrentBackend() {
 namespace Platform {
 
 int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return Linux::kNoDisplayExitStatus;
+  if (!CreateMainWindow(properties, events)) return kExitFatal;
   events.Form_Load();
   DestroyMainWindow();
-  return 0;
+  return kExitSuccess;
 }
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
@@ -83,7 +81,7 @@ void PumpEvents() {
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
   if (Linux::CurrentBackend() != nullptr) Linux::Current().ShowMessageBox(text, title, style);
 }
-std::string AppTitle() { return "Lumetra"; }
+std::string AppTitle() { return Linux::CurrentBackend() ? Linux::Current().AppTitle() : ""; }
 void UnloadMainWindow() {
   if (Linux::CurrentBackend() != nullptr) Linux::Current().UnloadMainWindow();
 }

@@ -1,50 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The platform seam and the GDI/WGL stand-in on OSMesa; see Offscreen.h for what this backend
+// The platform seam on OSMesa, and the harness's controls; see Offscreen.h for what this backend
 // does and does not do.
-#include <GL/osmesa.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
-#include "platform/GL.h"
-#include "platform/offscreen/Offscreen.h"
-
-// The window's colour buffer. Its size is fixed: the viewport follows the client size, and GL
-// clips whatever falls outside the buffer.
-struct DeviceContextRecord {
-  std::vector<GLubyte> rgba =
-      std::vector<GLubyte>(Offscreen::kBufferSize * Offscreen::kBufferSize * 4);
-  int pixelFormat = 0;
-};
+#include "platform/offscreen/OffscreenBackend.h"
 
 namespace {
 
-constexpr int kOnlyPixelFormat = 1;
 constexpr float kDesignDotsPerInch = 96.0f;
 constexpr float kTwipsPerInch = 1440.0f;
-
-struct Backend {
-  Platform::WindowEvents* events = nullptr;
-  bool windowExists = false;
-  float clientWidth = 0.0f;
-  float clientHeight = 0.0f;
-  bool pixelFormatAvailable = true;
-  std::function<void()> pumpHook;
-  std::vector<Offscreen::MessageBoxRecord> boxes;
-  DeviceContextRecord dc;
-  int liveContexts = 0;
-  // Creating an OSMesa context costs milliseconds (llvmpipe compiles its shaders afresh for each),
-  // far more than a whole fuzz input, so one deleted context is kept and handed to the next
-  // wglCreateContext. GL state then carries over from one window's life to the next; the window
-  // logic sets all the state it uses at load.
-  OSMesaContext spare = nullptr;
-};
-
-Backend backend;
-
-OSMesaContext ToOSMesa(HGLRC context) { return reinterpret_cast<OSMesaContext>(context); }
-HGLRC ToHGLRC(OSMesaContext context) { return reinterpret_cast<HGLRC>(context); }
 
 float PixelsFromTwips(int twips) {
   return static_cast<float>(twips) * kDesignDotsPerInch / kTwipsPerInch;
@@ -54,32 +19,38 @@ float PixelsFromTwips(int twips) {
 
 namespace Offscreen {
 
-void SetClientSize(float width, float height) {
-  backend.clientWidth = width;
-  backend.clientHeight = height;
+Backend& TheBackend() {
+  static Backend backend;
+  return backend;
 }
 
-void SetPixelFormatAvailable(bool available) { backend.pixelFormatAvailable = available; }
+void SetClientSize(float width, float height) {
+  Backend& b = TheBackend();
+  b.clientWidth = width;
+  b.clientHeight = height;
+}
 
-void SetPumpHook(std::function<void()> hook) { backend.pumpHook = std::move(hook); }
+void SetPixelFormatAvailable(bool available) { TheBackend().pixelFormatAvailable = available; }
 
-const std::vector<MessageBoxRecord>& MessageBoxes() { return backend.boxes; }
+void SetPumpHook(std::function<void()> hook) { TheBackend().pumpHook = std::move(hook); }
 
-void ClearMessageBoxes() { backend.boxes.clear(); }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return TheBackend().boxes; }
 
-int LiveContexts() { return backend.liveContexts; }
+void ClearMessageBoxes() { TheBackend().boxes.clear(); }
+
+int LiveContexts() { return TheBackend().liveContexts; }
 
 bool ContextCurrent() { return OSMesaGetCurrentContext() != nullptr; }
 
-bool WindowExists() { return backend.windowExists; }
+bool WindowExists() { return TheBackend().windowExists; }
 
 }  // namespace Offscreen
 
 namespace Platform {
 
 int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return EXIT_FAILURE;
-  int status = EXIT_SUCCESS;
+  if (!CreateMainWindow(properties, events)) return kExitFatal;
+  int status = kExitSuccess;
   try {
     events.Form_Load();
   } catch (const Offscreen::ProgramEnded& ended) {
@@ -90,103 +61,61 @@ int Run(const WindowProperties& properties, WindowEvents& events) {
 }
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
-  backend.events = &events;
-  backend.windowExists = true;
-  backend.clientWidth = PixelsFromTwips(properties.ClientWidthTwips);
-  backend.clientHeight = PixelsFromTwips(properties.ClientHeightTwips);
-  backend.dc.pixelFormat = 0;
+  Offscreen::Backend& b = Offscreen::TheBackend();
+  b.events = &events;
+  b.properties = properties;
+  b.windowExists = true;
+  b.clientWidth = PixelsFromTwips(properties.ClientWidthTwips);
+  b.clientHeight = PixelsFromTwips(properties.ClientHeightTwips);
+  b.dc.pixelFormat = 0;
   return true;
 }
 
 void DestroyMainWindow() {
-  backend.windowExists = false;
-  backend.events = nullptr;
+  Offscreen::Backend& b = Offscreen::TheBackend();
+  b.windowExists = false;
+  b.events = nullptr;
 }
 
-float ClientWidth() { return backend.clientWidth; }
-float ClientHeight() { return backend.clientHeight; }
+float ClientWidth() { return Offscreen::TheBackend().clientWidth; }
+float ClientHeight() { return Offscreen::TheBackend().clientHeight; }
 
-HDC DeviceContext() { return backend.windowExists ? &backend.dc : nullptr; }
+HDC DeviceContext() {
+  Offscreen::Backend& b = Offscreen::TheBackend();
+  return b.windowExists ? &b.dc : nullptr;
+}
 
 void ShowMainWindow() {
+  Offscreen::Backend& b = Offscreen::TheBackend();
   // A real window system reports the first size and asks for the first frame; here both happen
   // during the show.
-  backend.events->Form_Resize();
-  backend.events->Form_Paint();
+  b.events->Form_Resize();
+  b.events->Form_Paint();
 }
 
 void PumpEvents() {
-  if (backend.pumpHook) {
-    backend.pumpHook();
+  Offscreen::Backend& b = Offscreen::TheBackend();
+  if (b.pumpHook) {
+    b.pumpHook();
   } else {
     UnloadMainWindow();
   }
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
-  backend.boxes.push_back({text, title, style});
+  Offscreen::TheBackend().boxes.push_back({text, title, style});
 }
 
-std::string AppTitle() { return "Lumetra"; }
+std::string AppTitle() { return Offscreen::TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
-  if (!backend.windowExists) return;
+  Offscreen::Backend& b = Offscreen::TheBackend();
+  if (!b.windowExists) return;
   std::int16_t cancel = 0;
-  backend.events->Form_Unload(cancel);
-  backend.windowExists = false;
+  b.events->Form_Unload(cancel);
+  b.windowExists = false;
 }
 
 void EndProgram(int exitStatus) { throw Offscreen::ProgramEnded{exitStatus}; }
 
 }  // namespace Platform
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* /*ppfd: every request gets RGBA*/) {
-  return hdc != nullptr && backend.pixelFormatAvailable ? kOnlyPixelFormat : 0;
-}
-
-BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
-  if (hdc == nullptr || iPixelFormat != kOnlyPixelFormat) return 0;
-  hdc->pixelFormat = iPixelFormat;
-  return 1;
-}
-
-BOOL SwapBuffers(HDC hdc) {
-  if (hdc == nullptr) return 0;
-  // A single buffer: a swap only has to finish the frame.
-  if (OSMesaGetCurrentContext() != nullptr) glFlush();
-  return 1;
-}
-
-HGLRC wglCreateContext(HDC hdc) {
-  if (hdc == nullptr || hdc->pixelFormat == 0) return nullptr;
-  OSMesaContext context = std::exchange(backend.spare, nullptr);
-  if (context == nullptr) {
-    // The buffer is tiny: llvmpipe's rasterizer threads would only add hand-overs.
-    setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
-    context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
-    if (context == nullptr) return nullptr;
-  }
-  ++backend.liveContexts;
-  return ToHGLRC(context);
-}
-
-BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-  if (hglrc == nullptr) return OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  if (hdc == nullptr) return 0;
-  return OSMesaMakeCurrent(ToOSMesa(hglrc), hdc->rgba.data(), GL_UNSIGNED_BYTE,
-                           Offscreen::kBufferSize, Offscreen::kBufferSize);
-}
-
-BOOL wglDeleteContext(HGLRC hglrc) {
-  if (hglrc == nullptr) return 0;
-  OSMesaContext context = ToOSMesa(hglrc);
-  // As on WGL, deleting the current context releases it first.
-  if (OSMesaGetCurrentContext() == context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  if (backend.spare == nullptr) {
-    backend.spare = context;
-  } else {
-    OSMesaDestroyContext(context);
-  }
-  --backend.liveContexts;
-  return 1;
-}

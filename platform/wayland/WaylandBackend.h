@@ -1,6 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The Wayland backend's state: one compositor connection, its globals, the main window's surface
-// and the EGL drawable that HDC points at. Internal to platform/wayland (and its own tests).
+// The Wayland backend: the platform seam on one compositor connection (xdg-shell), and the
+// GDI/WGL stand-in on EGL with desktop OpenGL.
+//
+// What it does: one toplevel with its caption, app id and fixed size (min = max; a size the
+// compositor proposes is taken only for maximise and fullscreen), and the compositor's title bar
+// through xdg-decoration; 4500 twips at 96 logical pixels to the inch, drawn at the scale of the
+// outputs it is on (wp_fractional_scale_v1 with wp_viewporter where offered, the integer output
+// scale otherwise), so that the client size in pixels grows with the scale; pointer input with
+// Shift, Ctrl and Alt from the keyboard (xkbcommon), motions coalesced (WaylandEvents.cpp); the six
+// GDI/WGL calls on EGL, paced by frame callbacks without ever waiting (WaylandGdiWgl.cpp); a
+// message box drawn with cairo and pango into shared memory, which needs no EGL
+// (WaylandMessageBox.cpp). A lost compositor ends the program at once (WaylandDisplay.cpp).
+// What it does not do: report minimising (Wayland tells a client nothing of it, so the client size
+// never reads 0 x 0), place the window (the compositor does), draw a title bar itself where the
+// compositor offers none, or take keyboard input beyond the modifiers.
+//
+// The state below is internal to platform/wayland (and to the backend's own tests): one record,
+// reached through TheBackend().
 #pragma once
 
 #include "platform/Platform.h"
@@ -12,7 +28,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/wayland/WaylandRules.h"
+#include "platform/wayland/WaylandDpi.h"
+#include "platform/wayland/WaylandPixelFormat.h"
 
 struct xdg_wm_base;
 struct xdg_surface;
@@ -167,7 +184,8 @@ void DeliverPendingMotion(Backend& b);
 // Presents a deferred frame once the compositor asked for the next one.
 void OnFrameDone(Backend& b);
 
-// The seam's functions on this backend (the program's Platform:: functions call these).
+// The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
+// program's table of backends holds (WaylandConnect.cpp).
 bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
 void DestroyMainWindow();
 float ClientWidth();
@@ -176,6 +194,7 @@ HDC DeviceContext();
 void ShowMainWindow();
 void PumpEvents();
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style);
+std::string AppTitle();
 void UnloadMainWindow();
 [[noreturn]] void EndProgram(int exitStatus);
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);

@@ -17,6 +17,7 @@ bool ConnectWayland(BackendTable& table) {
   table.ShowMainWindow = Wayland::ShowMainWindow;
   table.PumpEvents = Wayland::PumpEvents;
   table.ShowMessageBox = Wayland::ShowMessageBox;
+  table.AppTitle = Wayland::AppTitle;
   table.UnloadMainWindow = Wayland::UnloadMainWindow;
   table.EndProgram = Wayland::EndProgram;
   table.ChoosePixelFormat = Wayland::ChoosePixelFormat;

@@ -18,7 +18,6 @@ namespace Wayland {
 
 namespace {
 
-constexpr int kLostCompositorExitStatus = 1;
 // The newest versions the backend knows how to use.
 constexpr std::uint32_t kCompositorVersion = 4;  // damage_buffer
 constexpr std::uint32_t kSeatVersion = 5;        // wl_pointer.frame
@@ -30,7 +29,7 @@ constexpr std::uint32_t kWmBaseVersion = 1;
   static const char kMessage[] = "lumetra: lost the connection to the Wayland compositor\n";
   const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)written;
-  _exit(kLostCompositorExitStatus);
+  _exit(Platform::kExitLostDisplay);
 }
 
 void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,

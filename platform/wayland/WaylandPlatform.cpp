@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Platform seam on a Wayland compositor (xdg-shell, EGL with desktop OpenGL): the main window's
-// life from creation to the end of the program.
-// What it does: one toplevel with the compositor's title bar (xdg-decoration); a fixed size of
-// 4500 twips at 96 logical pixels to the inch, drawn at the scale of the outputs it is on
-// (fractional where the compositor offers wp_fractional_scale_v1); mouse input with Shift, Ctrl
-// and Alt; the compositor's close; a message box of its own drawing.
-// What it does not do: report minimising (Wayland tells a client nothing of it, so the client
-// size never reads 0 x 0), position the window (the compositor places it), or take keyboard
-// input beyond the modifiers.
+// The platform seam on a Wayland compositor: the main window's life from creation to the end of
+// the program, its questions and the event pump. See WaylandBackend.h for what this backend does
+// and does not do.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -104,6 +98,8 @@ void PumpEvents() {
   DeliverPendingMotion(b);
   Flush(b);
 }
+
+std::string AppTitle() { return TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
   Backend& b = TheBackend();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Win32Dpi.h"
 
-namespace Win32Backend {
+namespace Win32 {
 
 namespace {
 
@@ -42,4 +42,4 @@ SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD e
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-}  // namespace Win32Backend
+}  // namespace Win32

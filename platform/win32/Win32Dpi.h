@@ -4,7 +4,7 @@
 
 #include "platform/GdiWgl.h"
 
-namespace Win32Backend {
+namespace Win32 {
 
 // The system dpi: what the primary display has, as a dpi-aware process sees it.
 UINT DisplayDpi();
@@ -17,4 +17,4 @@ int PixelsFromTwips(int twips, UINT dpi);
 // system dpi elsewhere.
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
 
-}  // namespace Win32Backend
+}  // namespace Win32

@@ -1,79 +1,43 @@
 // SPDX-License-Identifier: MIT
-// The main window's life and the questions the form asks about it.
-#include <cstdio>
+// The main window's class: its window procedure, its own device context, its cursor and icon.
+#include "platform/win32/ResourceIds.h"
+#include "platform/win32/Win32Backend.h"
 
-#include "platform/Platform.h"
-#include "platform/win32/Win32Dpi.h"
-#include "platform/win32/Win32MainWindow.h"
-#include "platform/win32/Win32State.h"
-#include "platform/win32/Win32Text.h"
+namespace Win32 {
 
-using Win32Backend::Backend;
+const wchar_t kMainWindowClassName[] = L"LumetraMainWindow";
 
-namespace Platform {
+namespace {
 
-bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
-  Win32Backend::State& state = Backend();
-  if (!Win32Backend::RegisterMainWindowClass()) {
-    std::fprintf(stderr, "lumetra: cannot register the window class (error %lu)\n", GetLastError());
-    return false;
-  }
-  const UINT dpi = Win32Backend::DisplayDpi();
-  const SIZE outer = Win32Backend::WindowSizeForClient(
-      Win32Backend::PixelsFromTwips(properties.ClientWidthTwips, dpi),
-      Win32Backend::PixelsFromTwips(properties.ClientHeightTwips, dpi),
-      Win32Backend::kMainWindowStyle, Win32Backend::kMainWindowExStyle, dpi);
-
-  state.Events = &events;
-  state.Dispatching = false;
-  // Created hidden (no WS_VISIBLE); the form shows it at the end of its load.
-  state.Window = CreateWindowExW(
-      Win32Backend::kMainWindowExStyle, Win32Backend::kMainWindowClassName,
-      Win32Backend::Utf16FromUtf8(properties.Caption).c_str(), Win32Backend::kMainWindowStyle,
-      CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, state.Instance, nullptr);
-  if (state.Window == nullptr) {
-    std::fprintf(stderr, "lumetra: cannot create the main window (error %lu)\n", GetLastError());
-    state.Events = nullptr;
-    return false;
-  }
-  state.Dispatching = true;
-  return true;
+HICON LoadWindowIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  // LR_SHARED: the system owns the icon and frees it with the process.
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(LUMETRA_ICON_RESOURCE),
+                                       IMAGE_ICON, GetSystemMetrics(widthMetric),
+                                       GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
-void DestroyMainWindow() {
-  Win32Backend::State& state = Backend();
-  state.Dispatching = false;
-  if (state.Window != nullptr) DestroyWindow(state.Window);
-  state.Window = nullptr;
-  state.Events = nullptr;
+}  // namespace
+
+bool RegisterMainWindowClass() {
+  Backend& b = TheBackend();
+  if (b.windowClass != 0) return true;
+  b.instance = GetModuleHandleW(nullptr);
+
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  // The GL context is made current on one device context for the window's whole life, so the
+  // window keeps a DC of its own.
+  windowClass.style = CS_OWNDC;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = b.instance;
+  windowClass.hIcon = LoadWindowIcon(b.instance, SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = LoadWindowIcon(b.instance, SM_CXSMICON, SM_CYSMICON);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  // No background brush: the GL paints every pixel of the client area.
+  windowClass.hbrBackground = nullptr;
+  windowClass.lpszClassName = kMainWindowClassName;
+  b.windowClass = RegisterClassExW(&windowClass);
+  return b.windowClass != 0;
 }
 
-float ClientWidth() {
-  RECT client{};
-  if (Backend().Window != nullptr) GetClientRect(Backend().Window, &client);
-  return static_cast<float>(client.right - client.left);
-}
-
-float ClientHeight() {
-  RECT client{};
-  if (Backend().Window != nullptr) GetClientRect(Backend().Window, &client);
-  return static_cast<float>(client.bottom - client.top);
-}
-
-HDC DeviceContext() {
-  // With CS_OWNDC this is the window's own DC every time; it needs no ReleaseDC.
-  return Backend().Window != nullptr ? GetDC(Backend().Window) : nullptr;
-}
-
-void ShowMainWindow() {
-  // A window created hidden gets its first WM_SIZE from the first show, sent before ShowWindow
-  // returns; WM_PAINT follows through the pump.
-  ShowWindow(Backend().Window, SW_SHOWNORMAL);
-}
-
-void UnloadMainWindow() {
-  // The same road as a close by the user: Form_Unload, then the window is destroyed.
-  if (Backend().Window != nullptr) SendMessageW(Backend().Window, WM_CLOSE, 0, 0);
-}
-
-}  // namespace Platform
+}  // namespace Win32

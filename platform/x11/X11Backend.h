@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The Xlib/GLX backend's state: one display connection, the main window and the drawable record
-// that HDC points at. Internal to platform/x11 (and to the backend's own tests).
+// The Xlib/GLX backend: the platform seam on one display connection, and the GDI/WGL stand-in on
+// GLX.
+//
+// What it does: one main window on the default screen, with its caption, icon, class and fixed
+// size; a client size that follows Xft.dpi; its events turned into the window's handlers
+// (X11Events.cpp); the six GDI/WGL calls on GLX (X11GdiWgl.cpp); a message box in plain Xlib
+// that needs no GLX (X11MessageBox.cpp).
+// What it does not do: deliver keyboard input to the window, or need a window manager (the window
+// takes the focus itself). A lost display ends the program at once (X11Display.cpp).
+//
+// The state below is internal to platform/x11 (and to the backend's own tests): one record,
+// reached through TheBackend().
 #pragma once
 
 // Platform.h first, so that Xlib's macros never rename anything it declares.
@@ -72,7 +82,29 @@ void TakeFocus(const Backend& b);
 // X11Icon.cpp: _NET_WM_ICON with the 32 x 32 and 16 x 16 pictures.
 void SetWindowIcon(const Backend& b, Window window);
 
-// X11Events.cpp
+// X11Events.cpp: an event of the main window to its handler.
 void DispatchEvent(Backend& b, const XEvent& event);
+
+// The seam's functions (Platform.h) and the GDI/WGL calls on this backend. The program's own
+// Platform:: functions and GDI/WGL calls reach them: through X11Seam.cpp where X11 is the only
+// backend, through the Linux program's table of backends otherwise.
+int Run(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+void DestroyMainWindow();
+float ClientWidth();
+float ClientHeight();
+HDC DeviceContext();
+void ShowMainWindow();
+void PumpEvents();
+void ShowMessageBox(const std::string& text, const std::string& title, unsigned style);
+std::string AppTitle();
+void UnloadMainWindow();
+[[noreturn]] void EndProgram(int exitStatus);
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
+BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd);
+BOOL SwapBuffers(HDC hdc);
+HGLRC wglCreateContext(HDC hdc);
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
+BOOL wglDeleteContext(HGLRC hglrc);
 
 }  // namespace X11

@@ -13,7 +13,6 @@ namespace X11 {
 
 namespace {
 
-constexpr int kLostDisplayExitStatus = 1;
 // X_SetInputFocus of <X11/Xproto.h>, whose Xmd.h typedef of BOOL clashes with the GDI one.
 constexpr unsigned char kSetInputFocusRequest = 42;
 
@@ -24,7 +23,7 @@ int OnLostConnection(Display*) {
   static const char kMessage[] = "lumetra: lost the connection to the X display\n";
   const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   (void)written;
-  _exit(kLostDisplayExitStatus);
+  _exit(Platform::kExitLostDisplay);
 }
 
 // Focus requests race with the window being unmapped (by a window manager, or minimised before

@@ -13,11 +13,44 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "platform/x11/X11Input.h"
+#include <cstdint>
 
 namespace X11 {
 
 namespace {
+
+// The button of a press or release: X button 1 is the left, 3 the right, 2 the middle. Other X
+// buttons (the wheel's 4 to 7 and beyond) give 0: they are not mouse buttons to the window.
+std::int16_t ButtonFromX(unsigned int xButton) {
+  switch (xButton) {
+    case Button1:
+      return Platform::kLeftButton;
+    case Button3:
+      return Platform::kRightButton;
+    case Button2:
+      return Platform::kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+// The buttons held in an event's state, as Platform::MouseButton bits.
+std::int16_t ButtonsHeld(unsigned int state) {
+  std::int16_t held = 0;
+  if (state & Button1Mask) held |= Platform::kLeftButton;
+  if (state & Button3Mask) held |= Platform::kRightButton;
+  if (state & Button2Mask) held |= Platform::kMiddleButton;
+  return held;
+}
+
+// Shift, Ctrl and Alt (Mod1) held in an event's state, as Platform::ShiftKeys bits.
+std::int16_t ShiftFromState(unsigned int state) {
+  std::int16_t shift = 0;
+  if (state & ShiftMask) shift |= Platform::kShiftKey;
+  if (state & ControlMask) shift |= Platform::kCtrlKey;
+  if (state & Mod1Mask) shift |= Platform::kAltKey;
+  return shift;
+}
 
 // WM_STATE's first element, or WithdrawnState when the property is missing or malformed.
 long ReadWmState(const Backend& b) {

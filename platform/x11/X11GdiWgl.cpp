@@ -51,6 +51,8 @@ GLXFBConfig ConfigNumber(Display* display, int screen, int number) {
 
 }  // namespace
 
+namespace X11 {
+
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
   if (hdc == nullptr || hdc->display == nullptr || ppfd == nullptr) return 0;
   Display* display = hdc->display;
@@ -125,3 +127,5 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   glXDestroyContext(display, ToGlx(hglrc));
   return kTrue;
 }
+
+}  // namespace X11

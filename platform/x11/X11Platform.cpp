@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Platform seam on Xlib and GLX: the main window's life from creation to the end of the program.
-// Supports one main window on the default screen; the client size follows Xft.dpi. No keyboard
-// input reaches the window, and no window manager is needed (the window takes the focus itself).
+// The platform seam on Xlib and GLX: the main window's life from creation to the end of the
+// program, its questions and the event pump. See X11Backend.h for what this backend does and does
+// not do.
 #include "platform/x11/X11Backend.h"
 
 #include <cstdlib>
@@ -15,19 +15,18 @@ Backend& TheBackend() {
   return backend;
 }
 
-}  // namespace X11
-
-namespace Platform {
-
-namespace {
-constexpr int kNoDisplayExitStatus = 1;
-}  // namespace
+// The seam's functions on this backend: the program's Platform:: functions call these (X11Seam.cpp
+// where X11 is the only backend, the Linux program's table otherwise).
+using Platform::kExitFatal;
+using Platform::kExitSuccess;
+using Platform::WindowEvents;
+using Platform::WindowProperties;
 
 int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kNoDisplayExitStatus;
+  if (!X11::CreateMainWindow(properties, events)) return kExitFatal;
   events.Form_Load();
   DestroyMainWindow();
-  return 0;
+  return kExitSuccess;
 }
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
@@ -84,7 +83,7 @@ void PumpEvents() {
   }
 }
 
-std::string AppTitle() { return "Lumetra"; }
+std::string AppTitle() { return X11::TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
   X11::Backend& b = X11::TheBackend();
@@ -102,4 +101,4 @@ void EndProgram(int exitStatus) {
   std::exit(exitStatus);
 }
 
-}  // namespace Platform
+}  // namespace X11

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The display-free rules of the Wayland backend: which EGL configuration answers the program's
-// pixel-format request, the mouse and modifier arguments of the window's handlers, and the buffer
-// size at an output's scale.
+// The display-free half of ChoosePixelFormat: which EGL configuration answers the program's
+// pixel-format request.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "platform/GdiWgl.h"
@@ -41,25 +39,5 @@ bool MeetsRequest(const EglConfigTraits& config, const PIXELFORMATDESCRIPTOR& re
 // closest to 8 bits a colour channel, then to a 24-bit depth buffer, then the fewest stencil bits;
 // the earlier of equals.
 int BestConfig(const std::vector<EglConfigTraits>& configs, const PIXELFORMATDESCRIPTOR& request);
-
-// The button of a wl_pointer button event (Linux input codes: BTN_LEFT, BTN_RIGHT, BTN_MIDDLE), or
-// 0 for any other button: those are not mouse buttons to the window.
-std::int16_t ButtonFromLinux(std::uint32_t code);
-
-// The Shift argument of the mouse handlers from the modifiers held.
-std::int16_t ShiftFromModifiers(bool shift, bool ctrl, bool alt);
-
-// Logical pixels (the compositor's units at scale 1) of a design size in twips: 96 to the inch.
-int LogicalFromTwips(int twips);
-
-// A scale in 120ths, as wp_fractional_scale_v1 gives it (120 is 1).
-constexpr int kScaleDenominator = 120;
-
-// Buffer pixels of `logical` logical pixels at `scale120` 120ths, rounded half away from zero as
-// the fractional-scale protocol asks; at least 1.
-int BufferFromLogical(int logical, int scale120);
-
-// Client pixels of a pointer coordinate in logical pixels (wl_fixed as a double).
-float ClientFromSurface(double surface, int scale120);
 
 }  // namespace Wayland

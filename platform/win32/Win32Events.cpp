@@ -1,13 +1,46 @@
 // SPDX-License-Identifier: MIT
+// Messages of the main window, turned into the window's handlers:
+//   WM_PAINT                         -> Form_Paint (after validating the area)
+//   WM_SIZE                          -> Form_Resize
+//   WM_LBUTTONDOWN / UP, R..., M...  -> Form_MouseDown / Form_MouseUp, Button 1 2 4, with capture
+//   WM_MOUSEMOVE                     -> Form_MouseMove, Button = the buttons held
+//   WM_CAPTURECHANGED during a drag  -> Form_MouseUp of the left button where the pointer is
+//   WM_DPICHANGED                    -> the suggested rectangle (a WM_SIZE follows)
+//   WM_CLOSE                         -> Form_Unload, then the window is destroyed
+// Everything else, and everything before CreateMainWindow returns or after WM_DESTROY, goes to
+// the default handling.
+#include <windowsx.h>
+
 #include <cstdint>
 
-#include "platform/win32/Win32MainWindow.h"
-#include "platform/win32/Win32Mouse.h"
-#include "platform/win32/Win32State.h"
+#include "platform/win32/Win32Backend.h"
 
-namespace Win32Backend {
+namespace Win32 {
 
 namespace {
+
+// The buttons held, as Platform::MouseButton bits (left 1, right 2, middle 4).
+std::int16_t ButtonsHeld(WPARAM keyState) {
+  std::int16_t buttons = 0;
+  if (keyState & MK_LBUTTON) buttons |= Platform::kLeftButton;
+  if (keyState & MK_RBUTTON) buttons |= Platform::kRightButton;
+  if (keyState & MK_MBUTTON) buttons |= Platform::kMiddleButton;
+  return buttons;
+}
+
+// Shift 1 and Ctrl 2 from the message, Alt 4 from the keyboard state (mouse messages carry no
+// Alt flag).
+std::int16_t ModifiersHeld(WPARAM keyState) {
+  std::int16_t modifiers = 0;
+  if (keyState & MK_SHIFT) modifiers |= Platform::kShiftKey;
+  if (keyState & MK_CONTROL) modifiers |= Platform::kCtrlKey;
+  if (GetKeyState(VK_MENU) < 0) modifiers |= Platform::kAltKey;
+  return modifiers;
+}
+
+// Client coordinates, signed: during a capture they go negative left of and above the window.
+float PointerX(LPARAM position) { return static_cast<float>(GET_X_LPARAM(position)); }
+float PointerY(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); }
 
 constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
@@ -41,9 +74,9 @@ void FollowDpiChange(HWND window, const RECT& suggested) {
 // Another window (a menu, a dialog, a task switch) took the mouse away in the middle of a drag: the
 // release will go there, so the drag ends here as if the button had been released where the
 // pointer is now.
-void CaptureLost(HWND window, Platform::WindowEvents& events, State& state) {
-  if (!state.LeftHeld) return;
-  state.LeftHeld = false;
+void CaptureLost(HWND window, Platform::WindowEvents& events, Backend& b) {
+  if (!b.leftHeld) return;
+  b.leftHeld = false;
   POINT pointer{};
   GetCursorPos(&pointer);
   ScreenToClient(window, &pointer);
@@ -62,15 +95,15 @@ void Close(HWND window, Platform::WindowEvents& events) {
 }  // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  State& state = Backend();
+  Backend& b = TheBackend();
   if (message == WM_NCDESTROY) {
-    state.Window = nullptr;
-    state.Dispatching = false;
+    b.window = nullptr;
+    b.dispatching = false;
   }
-  if (!state.Dispatching || state.Events == nullptr) {
+  if (!b.dispatching || b.events == nullptr) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  Platform::WindowEvents& events = *state.Events;
+  Platform::WindowEvents& events = *b.events;
   switch (message) {
     case WM_PAINT:
       Paint(window, events);
@@ -81,7 +114,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       events.Form_Resize();
       return 0;
     case WM_LBUTTONDOWN:
-      state.LeftHeld = true;
+      b.leftHeld = true;
       ButtonDown(window, events, Platform::kLeftButton, wParam, lParam);
       return 0;
     case WM_RBUTTONDOWN:
@@ -91,7 +124,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       ButtonDown(window, events, Platform::kMiddleButton, wParam, lParam);
       return 0;
     case WM_LBUTTONUP:
-      state.LeftHeld = false;
+      b.leftHeld = false;
       ButtonUp(events, Platform::kLeftButton, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
@@ -110,18 +143,18 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       FollowDpiChange(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window) CaptureLost(window, events, state);
+      if (reinterpret_cast<HWND>(lParam) != window) CaptureLost(window, events, b);
       return 0;
     case WM_CLOSE:
       Close(window, events);
       return 0;
     case WM_DESTROY:
       // The form has unloaded; nothing more reaches it from this window.
-      state.Dispatching = false;
+      b.dispatching = false;
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
-}  // namespace Win32Backend
+}  // namespace Win32

@@ -17,6 +17,30 @@ namespace Wayland {
 
 namespace {
 
+// The button of a wl_pointer button event (Linux input codes), or 0 for any other button: those
+// are not mouse buttons to the window.
+std::int16_t ButtonFromLinux(std::uint32_t code) {
+  switch (code) {
+    case BTN_LEFT:
+      return Platform::kLeftButton;
+    case BTN_RIGHT:
+      return Platform::kRightButton;
+    case BTN_MIDDLE:
+      return Platform::kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+// The Shift argument of the mouse handlers from the modifiers held.
+std::int16_t ShiftFromModifiers(bool shift, bool ctrl, bool alt) {
+  std::int16_t mask = 0;
+  if (shift) mask |= Platform::kShiftKey;
+  if (ctrl) mask |= Platform::kCtrlKey;
+  if (alt) mask |= Platform::kAltKey;
+  return mask;
+}
+
 bool OnMainWindow(const Backend& b) {
   return b.events != nullptr && b.surface != nullptr && b.pointerSurface == b.surface;
 }

@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "platform/wayland/WaylandRules.h"
+#include "platform/wayland/WaylandPixelFormat.h"
 
-#include <linux/input-event-codes.h>
-
-#include <cmath>
 #include <cstdlib>
 #include <tuple>
-
-#include "platform/Platform.h"
 
 namespace Wayland {
 
 namespace {
-
-constexpr double kLogicalDpi = 96.0;
-constexpr double kTwipsPerInch = 1440.0;
 
 // Lower is better, compared in order.
 std::tuple<bool, bool, int, int, int> Rank(const EglConfigTraits& c) {
@@ -44,41 +36,6 @@ int BestConfig(const std::vector<EglConfigTraits>& configs, const PIXELFORMATDES
     if (best < 0 || Rank(configs[i]) < Rank(configs[best])) best = i;
   }
   return best;
-}
-
-std::int16_t ButtonFromLinux(std::uint32_t code) {
-  switch (code) {
-    case BTN_LEFT:
-      return Platform::kLeftButton;
-    case BTN_RIGHT:
-      return Platform::kRightButton;
-    case BTN_MIDDLE:
-      return Platform::kMiddleButton;
-    default:
-      return 0;
-  }
-}
-
-std::int16_t ShiftFromModifiers(bool shift, bool ctrl, bool alt) {
-  std::int16_t mask = 0;
-  if (shift) mask |= Platform::kShiftKey;
-  if (ctrl) mask |= Platform::kCtrlKey;
-  if (alt) mask |= Platform::kAltKey;
-  return mask;
-}
-
-int LogicalFromTwips(int twips) {
-  const long pixels = std::lround(static_cast<double>(twips) * kLogicalDpi / kTwipsPerInch);
-  return pixels < 1 ? 1 : static_cast<int>(pixels);
-}
-
-int BufferFromLogical(int logical, int scale120) {
-  const long pixels = std::lround(static_cast<double>(logical) * scale120 / kScaleDenominator);
-  return pixels < 1 ? 1 : static_cast<int>(pixels);
-}
-
-float ClientFromSurface(double surface, int scale120) {
-  return static_cast<float>(surface * scale120 / kScaleDenominator);
 }
 
 }  // namespace Wayland

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The six GDI and WGL calls of the GL set-up, on OSMesa. There is one pixel format; a device
+// context is the window's colour buffer; a rendering context is an OSMesaContext.
+#include <cstdlib>
+#include <utility>
+
+#include "platform/offscreen/OffscreenBackend.h"
+
+using Offscreen::kOnlyPixelFormat;
+using Offscreen::TheBackend;
+
+namespace {
+
+OSMesaContext ToOSMesa(HGLRC context) { return reinterpret_cast<OSMesaContext>(context); }
+HGLRC ToHGLRC(OSMesaContext context) { return reinterpret_cast<HGLRC>(context); }
+
+}  // namespace
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* /*ppfd: every request gets RGBA*/) {
+  return hdc != nullptr && TheBackend().pixelFormatAvailable ? kOnlyPixelFormat : 0;
+}
+
+BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
+  if (hdc == nullptr || iPixelFormat != kOnlyPixelFormat) return 0;
+  hdc->pixelFormat = iPixelFormat;
+  return 1;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+  if (hdc == nullptr) return 0;
+  // A single buffer: a swap only has to finish the frame.
+  if (OSMesaGetCurrentContext() != nullptr) glFlush();
+  return 1;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  if (hdc == nullptr || hdc->pixelFormat == 0) return nullptr;
+  Offscreen::Backend& b = TheBackend();
+  OSMesaContext context = std::exchange(b.spare, nullptr);
+  if (context == nullptr) {
+    // The buffer is tiny: llvmpipe's rasterizer threads would only add hand-overs.
+    setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
+    context = OSMesaCreateContextExt(OSMESA_RGBA, 16, 0, 0, nullptr);
+    if (context == nullptr) return nullptr;
+  }
+  ++b.liveContexts;
+  return ToHGLRC(context);
+}
+
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+  if (hglrc == nullptr) return OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  if (hdc == nullptr) return 0;
+  return OSMesaMakeCurrent(ToOSMesa(hglrc), hdc->rgba.data(), GL_UNSIGNED_BYTE,
+                           Offscreen::kBufferSize, Offscreen::kBufferSize);
+}
+
+BOOL wglDeleteContext(HGLRC hglrc) {
+  if (hglrc == nullptr) return 0;
+  OSMesaContext context = ToOSMesa(hglrc);
+  // As on WGL, deleting the current context releases it first.
+  if (OSMesaGetCurrentContext() == context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  Offscreen::Backend& b = TheBackend();
+  if (b.spare == nullptr) {
+    b.spare = context;
+  } else {
+    OSMesaDestroyContext(context);
+  }
+  --b.liveContexts;
+  return 1;
+}
