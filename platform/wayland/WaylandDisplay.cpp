@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "fractional-scale-v1-client-protocol.h"
@@ -101,6 +102,16 @@ void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
 
+// libwayland looks for a socket name that is not a path in XDG_RUNTIME_DIR, and says so on stderr
+// when that is unset. Then no compositor can be reached, and the attempt is not made.
+bool SocketCanBeFound() {
+  if (std::getenv("WAYLAND_SOCKET") != nullptr) return true;
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name != nullptr && name[0] == '/') return true;
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  return runtimeDir != nullptr && runtimeDir[0] != '\0';
+}
+
 template <typename Proxy>
 void DestroyProxy(Proxy*& proxy, void (*destroy)(Proxy*)) {
   if (proxy != nullptr) destroy(proxy);
@@ -110,6 +121,7 @@ void DestroyProxy(Proxy*& proxy, void (*destroy)(Proxy*)) {
 }  // namespace
 
 bool Connect(Backend& b) {
+  if (!SocketCanBeFound()) return false;
   b.display = wl_display_connect(nullptr);
   if (b.display == nullptr) return false;
   b.registry = wl_display_get_registry(b.display);
