@@ -4,16 +4,16 @@
 //
 // What it does: one toplevel with its caption, app id and fixed size (min = max; a size the
 // compositor proposes is taken only for maximise and fullscreen), and the compositor's title bar
-// through xdg-decoration; 4500 twips at 96 logical pixels to the inch, drawn at the scale of the
-// outputs it is on (wp_fractional_scale_v1 with wp_viewporter where offered, the integer output
-// scale otherwise), so that the client size in pixels grows with the scale; pointer input with
-// Shift, Ctrl and Alt from the keyboard (xkbcommon), motions coalesced (WaylandEvents.cpp); the six
-// GDI/WGL calls on EGL, paced by frame callbacks without ever waiting (WaylandGdiWgl.cpp); a
-// message box drawn with cairo and pango into shared memory, which needs no EGL
-// (WaylandMessageBox.cpp). A lost compositor ends the program at once (WaylandDisplay.cpp).
-// What it does not do: report minimising (Wayland tells a client nothing of it, so the client size
-// never reads 0 x 0), place the window (the compositor does), draw a title bar itself where the
-// compositor offers none, or take keyboard input beyond the modifiers.
+// through xdg-decoration, or libdecor's where the compositor draws none; 4500 twips at 96 logical
+// pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1 with
+// wp_viewporter where offered, the integer output scale otherwise), so that the client size in
+// pixels grows with the scale; pointer input with Shift, Ctrl and Alt from the keyboard
+// (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, paced by frame
+// callbacks without ever waiting (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into
+// shared memory, which needs no EGL (WaylandMessageBox.cpp). A lost compositor ends the program at
+// once (WaylandDisplay.cpp). What it does not do: report minimising (Wayland tells a client nothing
+// of it, so the client size never reads 0 x 0), place the window (the compositor does), or take
+// keyboard input beyond the modifiers.
 //
 // The state below is internal to platform/wayland (and to the backend's own tests): one record,
 // reached through TheBackend().
@@ -167,7 +167,10 @@ void Flush(Backend& b);
 void ExitIfLost(Backend& b);
 
 // WaylandWindow.cpp: the main window's surface and toplevel.
+// The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
 void CreateMainSurface(Backend& b);
+// Asks for the first configure; its resize and paint come from a later pump.
+void MapMainSurface(Backend& b);
 void DestroyMainSurface(Backend& b);
 // Applies a new buffer scale or logical size: the EGL window, the surface's scale, and a resize
 // and a paint once the window is on screen.

@@ -85,9 +85,7 @@ void ShowMainWindow() {
   Backend& b = TheBackend();
   if (b.surface == nullptr || b.shown) return;
   b.shown = true;
-  // The first commit, without a buffer, asks for the first configure; its resize and paint
-  // come from a later pump.
-  wl_surface_commit(b.surface);
+  MapMainSurface(b);
   Flush(b);
 }
 

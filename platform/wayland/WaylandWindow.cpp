@@ -2,7 +2,10 @@
 // The main window as an xdg-shell toplevel: title, app id, a fixed size (min = max), the title
 // bar from the compositor (xdg-decoration), and the buffer at the scale of the outputs it is on.
 // A size the compositor proposes is taken only when it maximises or fullscreens the window.
+#include <libdecor.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/wayland/WaylandBackend.h"
@@ -39,27 +42,32 @@ void OnToplevelClose(void*, xdg_toplevel*) {
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
                                                  nullptr};
 
+// The logical size the window takes for a configure: the proposal only when maximised or
+// fullscreen (a fixed-size window ignores any other), else the design size.
+void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& height) {
+  const bool takesProposal = (p.maximised || p.fullscreen) && p.width > 0 && p.height > 0;
+  width = takesProposal ? p.width : b.designWidth;
+  height = takesProposal ? p.height : b.designHeight;
+}
+
+// After the configure is acknowledged: the first shows the window, with the frame its paint
+// draws; later ones redraw at a new size, or just commit to say the configure is taken.
+void Configured(Backend& b, int width, int height) {
+  if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
+    b.configured = true;
+    ApplySize(b, width, height);
+    return;
+  }
+  wl_surface_commit(b.surface);
+}
+
 void OnSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
   Backend& b = TheBackend();
   xdg_surface_ack_configure(surface, serial);
-  const PendingConfigure& p = b.pending;
-  const bool takesProposal = (p.maximised || p.fullscreen) && p.width > 0 && p.height > 0;
-  const int width = takesProposal ? p.width : b.designWidth;
-  const int height = takesProposal ? p.height : b.designHeight;
-  if (!b.configured) {
-    // The first show: the window goes on screen with the first frame, which this paint draws.
-    b.configured = true;
-    ApplySize(b, width, height);
-    b.events->Form_Resize();
-    b.events->Form_Paint();
-    return;
-  }
-  if (width != b.logicalWidth || height != b.logicalHeight) {
-    ApplySize(b, width, height);
-    return;
-  }
-  // Nothing to draw anew; the commit tells the compositor the configure is taken.
-  wl_surface_commit(b.surface);
+  int width = 0;
+  int height = 0;
+  SizeFor(b, b.pending, width, height);
+  Configured(b, width, height);
 }
 
 const xdg_surface_listener kXdgSurfaceListener = {OnSurfaceConfigure};
@@ -88,6 +96,76 @@ void OnPreferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
 
 const wp_fractional_scale_v1_listener kFractionalScaleListener = {OnPreferredScale};
 
+// Where the compositor draws no title bar, libdecor draws one, and the configures come through it.
+void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void*) {
+  Backend& b = TheBackend();
+  PendingConfigure p;
+  if (!libdecor_configuration_get_content_size(configuration, frame, &p.width, &p.height))
+    p.width = p.height = 0;
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  if (libdecor_configuration_get_window_state(configuration, &state)) {
+    p.maximised = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+    p.fullscreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+  }
+  int width = 0;
+  int height = 0;
+  SizeFor(b, p, width, height);
+  libdecor_state* size = libdecor_state_new(width, height);
+  libdecor_frame_commit(frame, size, configuration);
+  libdecor_state_free(size);
+  Configured(b, width, height);
+}
+
+void OnDecorClose(libdecor_frame*, void*) {
+  DeliverPendingMotion(TheBackend());
+  UnloadMainWindow();
+}
+
+void OnDecorCommit(libdecor_frame*, void*) { wl_surface_commit(TheBackend().surface); }
+void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
+
+// libdecor's interfaces end in reserved slots, left null.
+libdecor_frame_interface DecorFrameInterface() {
+  libdecor_frame_interface frame{};
+  frame.configure = OnDecorConfigure;
+  frame.close = OnDecorClose;
+  frame.commit = OnDecorCommit;
+  frame.dismiss_popup = OnDecorDismissPopup;
+  return frame;
+}
+
+libdecor_frame_interface kDecorFrameInterface = DecorFrameInterface();
+
+void OnDecorError(libdecor*, libdecor_error, const char* message) {
+  std::fprintf(stderr, "lumetra: libdecor: %s\n", message);
+}
+
+libdecor_interface DecorInterface() {
+  libdecor_interface context{};
+  context.error = OnDecorError;
+  return context;
+}
+
+libdecor_interface kDecorInterface = DecorInterface();
+
+// The toplevel through libdecor: false where it cannot decorate (no plugin, say).
+bool DecorateWithLibdecor(Backend& b) {
+  b.decorContext = libdecor_new(b.display, &kDecorInterface);
+  if (b.decorContext == nullptr) return false;
+  b.decorFrame = libdecor_decorate(b.decorContext, b.surface, &kDecorFrameInterface, nullptr);
+  if (b.decorFrame == nullptr) {
+    libdecor_unref(b.decorContext);
+    b.decorContext = nullptr;
+    return false;
+  }
+  libdecor_frame_set_title(b.decorFrame, b.properties.Caption.c_str());
+  libdecor_frame_set_app_id(b.decorFrame, kAppId);
+  libdecor_frame_set_min_content_size(b.decorFrame, b.designWidth, b.designHeight);
+  libdecor_frame_set_max_content_size(b.decorFrame, b.designWidth, b.designHeight);
+  libdecor_frame_unset_capabilities(b.decorFrame, LIBDECOR_ACTION_RESIZE);
+  return true;
+}
+
 void SetOpaque(const Backend& b) {
   wl_region* region = wl_compositor_create_region(b.compositor);
   wl_region_add(region, 0, 0, b.logicalWidth, b.logicalHeight);
@@ -108,6 +186,9 @@ void CreateMainSurface(Backend& b) {
     wp_fractional_scale_v1_add_listener(b.fractionalScale, &kFractionalScaleListener, nullptr);
     b.viewport = wp_viewporter_get_viewport(b.viewporter, b.surface);
   }
+  b.logicalWidth = b.designWidth;
+  b.logicalHeight = b.designHeight;
+  if (b.decorationManager == nullptr && DecorateWithLibdecor(b)) return;
   b.xdgSurface = xdg_wm_base_get_xdg_surface(b.wmBase, b.surface);
   xdg_surface_add_listener(b.xdgSurface, &kXdgSurfaceListener, nullptr);
   b.toplevel = xdg_surface_get_toplevel(b.xdgSurface);
@@ -123,8 +204,15 @@ void CreateMainSurface(Backend& b) {
     zxdg_toplevel_decoration_v1_set_mode(b.decoration,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
-  b.logicalWidth = b.designWidth;
-  b.logicalHeight = b.designHeight;
+}
+
+void MapMainSurface(Backend& b) {
+  // The first commit, without a buffer, asks for the first configure.
+  if (b.decorFrame != nullptr) {
+    libdecor_frame_map(b.decorFrame);
+  } else {
+    wl_surface_commit(b.surface);
+  }
 }
 
 void DestroyMainSurface(Backend& b) {
@@ -135,6 +223,10 @@ void DestroyMainSurface(Backend& b) {
   if (b.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(b.decoration);
   if (b.toplevel != nullptr) xdg_toplevel_destroy(b.toplevel);
   if (b.xdgSurface != nullptr) xdg_surface_destroy(b.xdgSurface);
+  if (b.decorFrame != nullptr) libdecor_frame_unref(b.decorFrame);
+  if (b.decorContext != nullptr) libdecor_unref(b.decorContext);
+  b.decorFrame = nullptr;
+  b.decorContext = nullptr;
   if (b.viewport != nullptr) wp_viewport_destroy(b.viewport);
   if (b.fractionalScale != nullptr) wp_fractional_scale_v1_destroy(b.fractionalScale);
   wl_surface_destroy(b.surface);
