@@ -9,9 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   # The Wayland backend: the client library and wayland-scanner, the protocols' XML, EGL,
   # xkbcommon, cairo and pango for its message box, libdecor (and its plugin) for a title bar where
-  # the compositor draws none; headless sway, wtype and grim for its tests
+  # the compositor draws none; headless sway, wtype and grim for its tests, weston for a compositor
+  # without xdg-decoration
   libwayland-dev wayland-protocols libegl-dev libxkbcommon-dev libcairo2-dev libpango1.0-dev
-  libdecor-0-dev libdecor-0-plugin-1-cairo sway xwayland wtype grim
+  libdecor-0-dev libdecor-0-plugin-1-cairo sway xwayland wtype grim weston
   # Windows cross-build and its tests
   g++-mingw-w64-x86-64 wine wine64
   # Tests: a virtual X server, input, screenshots, a window manager, sanitizers, fuzzing, memcheck

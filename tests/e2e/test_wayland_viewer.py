@@ -3,15 +3,19 @@
 pixels of the X11 and Windows builds (test_viewer.py's scene): the window and its caption as an
 xdg-shell window, 300 x 300 at scale 1 and 600 x 600 at scale 2, turning, spinning, stopping and
 scaling with the mouse, drags past the window's edge, the compositor's close (also while the
-window is hidden), a compositor that dies, and the fatal box when EGL has no configuration.
+window is hidden), a compositor that dies, the fatal box when EGL has no configuration, and
+libdecor's title bar under weston, which offers no xdg-decoration.
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives the pointer and
 $LUMETRA_EGL_NO_CONFIG (tests/support/egl-no-config) takes EGL's configurations away. Exits with
 status 77 (skipped) where sway is not installed."""
 
 import os
+import shutil
 import signal
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -19,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import lumetra_sway  # noqa: E402
 from lumetra_e2e import Program, WaitTimeout, wait_until  # noqa: E402
-from lumetra_sway import Sway, content_rect  # noqa: E402
+from lumetra_sway import Sway, content_rect, parse_ppm  # noqa: E402
 from test_viewer import (CLIENT, COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
                          cube_of_scale, face_half_width, is_red, is_white, lit, lit_colour,
                          silhouette)
@@ -313,6 +317,87 @@ class FatalError(unittest.TestCase):
                 self.assertEqual(s.sway.views(BOX), [])
                 self.assertEqual(s.sway.views(MAIN), [])
                 s.sway.stop()
+
+
+class Weston:
+    """weston on its headless backend: a compositor without xdg-decoration and without a seat.
+    Screenshots through weston-screenshooter (which --debug allows), read with ImageMagick."""
+
+    def __init__(self, test):
+        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-weston-")
+        test.addCleanup(shutil.rmtree, self.runtime_dir, True)
+        self._log = tempfile.TemporaryFile()
+        test.addCleanup(self._log.close)
+        self._programs = []
+        self._process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-lumetra",
+             "--width=1024", "--height=768", "--debug", "--idle-time=0"],
+            env=self.env(), stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
+            start_new_session=True)
+        test.addCleanup(self.stop)
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "wayland-lumetra.lock"))
+                   and os.path.exists(os.path.join(self.runtime_dir, "wayland-lumetra")),
+                   what="weston's socket")
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": "wayland-lumetra"})
+        env.pop("DISPLAY", None)
+        env.setdefault("LP_NUM_THREADS", "0")
+        env.update(extra or {})
+        return env
+
+    def screenshot(self):
+        shots = tempfile.mkdtemp(dir=self.runtime_dir)
+        subprocess.run(["weston-screenshooter"], env=self.env(), cwd=shots, check=True,
+                       capture_output=True, timeout=10)
+        (name,) = os.listdir(shots)
+        ppm = subprocess.run(["convert", os.path.join(shots, name), "ppm:-"], check=True,
+                             capture_output=True, timeout=10).stdout
+        shutil.rmtree(shots)
+        return parse_ppm(ppm)
+
+    def stop(self):
+        for program in self._programs:
+            program.kill()
+            program.close()
+        self._programs = []
+        if self._process.poll() is None:
+            os.killpg(self._process.pid, signal.SIGKILL)
+            self._process.wait()
+
+
+class WithoutServerDecorations(unittest.TestCase):
+    def test_libdecor_gives_the_window_a_title_bar_above_the_same_picture(self):
+        if shutil.which("weston") is None:
+            self.skipTest("weston is not installed")
+        weston = Weston(self)
+        app = Program(weston, [BINARY])
+
+        def window():
+            shot = weston.screenshot()
+            face = shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
+            return (shot, face) if face is not None else None
+        shot, (left, top, right, bottom) = wait_until(window, timeout=20, what="the cube")
+        # The client area: 300 x 300 around the face, black where the face is not.
+        x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
+        rows = [row[x0:x0 + CLIENT] for row in shot.rows[y0:y0 + CLIENT]]
+        client = type(shot)(CLIENT, CLIENT, rows)
+        self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
+        self.assertEqual(client.pixel(5, 5), (0, 0, 0))
+        # Right above it the title bar: a band of one dark colour across the window's width,
+        # with the lighter title and buttons on it.
+        bar = [row[x0:x0 + CLIENT] for row in shot.rows[y0 - 20:y0 - 4]]
+        colours = {}
+        for row in bar:
+            for p in row:
+                colours[p] = colours.get(p, 0) + 1
+        background, count = max(colours.items(), key=lambda item: item[1])
+        self.assertGreater(count, CLIENT * len(bar) // 2, "no band of one colour")
+        self.assertLess(max(background), 120, "the band is not dark")
+        lighter = sum(n for p, n in colours.items() if min(p) > max(background) + 60)
+        self.assertGreater(lighter, 50, "nothing drawn on the band")
+        self.assertTrue(app.running(), app.stderr())
 
 
 def main(argv):
