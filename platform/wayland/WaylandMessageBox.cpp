@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A modal message box as a toplevel of its own: the title, the text (pango, so any line breaks
 // and characters show), a stop icon for MB_ICONERROR and one OK button, drawn with cairo into a
-// wl_shm buffer, so it works where EGL does not. Return, Space or Escape, a click on OK, or the
+// wl_shm buffer, so it works where EGL does not. Its title bar comes from where the main window's
+// does: the compositor, or libdecor. Return, Space or Escape, a click on OK, or the
 // compositor's close dismisses it. The main window gets no events meanwhile.
 #include <cairo.h>
+#include <libdecor.h>
 #include <pango/pangocairo.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,6 +29,10 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kMinWidth = 180;
 constexpr char kFont[] = "Sans 10";
+// Room for the whole title in a title bar: its text in a bold face somewhat larger than the box's,
+// and three buttons.
+constexpr char kTitleFont[] = "Sans Bold 12";
+constexpr int kTitleBarButtons = 3 * 32 + 2 * kMargin;
 
 struct Layout {
   int width = 0;
@@ -37,11 +43,12 @@ struct Layout {
   int buttonY = 0;
 };
 
-Layout LayOut(int textWidth, int textHeight, bool icon) {
+Layout LayOut(int textWidth, int textHeight, int titleWidth, bool icon) {
   Layout l;
   const int iconSpace = icon ? kIconSize + kIconGap : 0;
   const int top = std::max(textHeight, icon ? kIconSize : 0);
-  l.width = std::max(kMinWidth, kMargin + iconSpace + textWidth + kMargin);
+  l.width = std::max(
+      {kMinWidth, kMargin + iconSpace + textWidth + kMargin, titleWidth + kTitleBarButtons});
   l.height = kMargin + top + kMargin + kButtonHeight + kMargin;
   l.textX = kMargin + iconSpace;
   l.textY = kMargin + (top - textHeight) / 2;
@@ -50,9 +57,9 @@ Layout LayOut(int textWidth, int textHeight, bool icon) {
   return l;
 }
 
-PangoLayout* TextLayout(cairo_t* cr, const std::string& text) {
+PangoLayout* TextLayout(cairo_t* cr, const std::string& text, const char* fontName = kFont) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string(kFont);
+  PangoFontDescription* font = pango_font_description_from_string(fontName);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, text.c_str(), -1);
@@ -78,8 +85,34 @@ class MessageBox {
  public:
   MessageBox(Backend& b, const std::string& text, const std::string& title, unsigned style)
       : b_(b), text_(text), icon_((style & kIconMask) == MB_ICONERROR) {
-    Measure();
+    Measure(title);
     surface_ = wl_compositor_create_surface(b.compositor);
+    b.messageBox.surface = surface_;
+    b.messageBox.dismissed = false;
+    b.messageBox.buttonLeft = layout_.buttonX;
+    b.messageBox.buttonTop = layout_.buttonY;
+    b.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
+    b.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
+    // The title bar: the compositor's, or libdecor's where the main window has it from there.
+    if (b.decorationManager == nullptr && b.decorContext != nullptr) {
+      frameInterface_.configure = OnDecorConfigure;
+      frameInterface_.close = OnDecorClose;
+      frameInterface_.commit = OnDecorCommit;
+      frameInterface_.dismiss_popup = OnDecorDismissPopup;
+      frame_ = libdecor_decorate(b.decorContext, surface_, &frameInterface_, this);
+    }
+    if (frame_ != nullptr) {
+      libdecor_frame_set_title(frame_, title.c_str());
+      libdecor_frame_set_app_id(frame_, "lumetra");
+      libdecor_frame_set_min_content_size(frame_, layout_.width, layout_.height);
+      libdecor_frame_set_max_content_size(frame_, layout_.width, layout_.height);
+      libdecor_frame_unset_capabilities(
+          frame_,
+          static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE |
+                                             LIBDECOR_ACTION_FULLSCREEN));
+      libdecor_frame_map(frame_);
+      return;
+    }
     xdgSurface_ = xdg_wm_base_get_xdg_surface(b.wmBase, surface_);
     xdg_surface_add_listener(xdgSurface_, &kSurfaceListener, this);
     toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
@@ -95,19 +128,14 @@ class MessageBox {
                                            ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
     wl_surface_commit(surface_);
-    b.messageBox.surface = surface_;
-    b.messageBox.dismissed = false;
-    b.messageBox.buttonLeft = layout_.buttonX;
-    b.messageBox.buttonTop = layout_.buttonY;
-    b.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
-    b.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
   }
 
   ~MessageBox() {
     b_.messageBox = MessageBoxInput{};
     if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
-    xdg_toplevel_destroy(toplevel_);
-    xdg_surface_destroy(xdgSurface_);
+    if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
+    if (xdgSurface_ != nullptr) xdg_surface_destroy(xdgSurface_);
+    if (frame_ != nullptr) libdecor_frame_unref(frame_);
     wl_surface_destroy(surface_);
     if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
     if (pixels_ != nullptr) munmap(pixels_, size_);
@@ -122,17 +150,23 @@ class MessageBox {
   }
 
  private:
-  void Measure() {
+  void Measure(const std::string& title) {
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(scratch);
-    PangoLayout* layout = TextLayout(cr, text_);
+    auto size = [cr](const std::string& text, const char* font, int& width, int& height) {
+      PangoLayout* layout = TextLayout(cr, text, font);
+      pango_layout_get_pixel_size(layout, &width, &height);
+      g_object_unref(layout);
+    };
     int width = 0;
     int height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    g_object_unref(layout);
+    int titleWidth = 0;
+    int titleHeight = 0;
+    size(text_, kFont, width, height);
+    size(title, kTitleFont, titleWidth, titleHeight);
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
-    layout_ = LayOut(width, height, icon_);
+    layout_ = LayOut(width, height, titleWidth, icon_);
   }
 
   // The picture, into a shared-memory buffer the compositor reads.
@@ -191,15 +225,35 @@ class MessageBox {
     cairo_surface_destroy(target);
   }
 
-  static void OnConfigure(void* data, xdg_surface* surface, uint32_t serial) {
-    auto* box = static_cast<MessageBox*>(data);
-    xdg_surface_ack_configure(surface, serial);
-    if (box->buffer_ == nullptr) box->Draw();
-    if (box->buffer_ == nullptr) return;
-    wl_surface_attach(box->surface_, box->buffer_, 0, 0);
-    wl_surface_damage_buffer(box->surface_, 0, 0, box->layout_.width, box->layout_.height);
-    wl_surface_commit(box->surface_);
+  // After each configure: the picture, drawn once, goes with the commit that takes it.
+  void Show() {
+    if (buffer_ == nullptr) Draw();
+    if (buffer_ == nullptr) return;
+    wl_surface_attach(surface_, buffer_, 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, layout_.width, layout_.height);
+    wl_surface_commit(surface_);
   }
+
+  static void OnConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    static_cast<MessageBox*>(data)->Show();
+  }
+
+  static void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
+                               void* data) {
+    auto* box = static_cast<MessageBox*>(data);
+    libdecor_state* size = libdecor_state_new(box->layout_.width, box->layout_.height);
+    libdecor_frame_commit(frame, size, configuration);
+    libdecor_state_free(size);
+    box->Show();
+  }
+  static void OnDecorClose(libdecor_frame*, void* data) {
+    static_cast<MessageBox*>(data)->b_.messageBox.dismissed = true;
+  }
+  static void OnDecorCommit(libdecor_frame*, void* data) {
+    wl_surface_commit(static_cast<MessageBox*>(data)->surface_);
+  }
+  static void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
 
   static void OnToplevelConfigure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
   static void OnClose(void* data, xdg_toplevel*) {
@@ -218,6 +272,8 @@ class MessageBox {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  libdecor_frame_interface frameInterface_{};
+  libdecor_frame* frame_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   void* pixels_ = nullptr;
   size_t size_ = 0;

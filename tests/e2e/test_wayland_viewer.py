@@ -32,6 +32,8 @@ BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 NO_CONFIG = os.environ.get("LUMETRA_EGL_NO_CONFIG", "build/linux/tests/support/egl-no-config.so")
 MAIN = "^Lumetra$"
 BOX = "^Fatal Error In Lumetra$"
+BOX_GREY = (240, 240, 240)  # the message box's background
+BOX_MARGIN = 14  # from its edges to the stop icon
 LOST = "lumetra: lost the connection to the Wayland compositor\n"
 # Room for the pointer 110 layout pixels above the client area and 140 below it.
 LAYOUT = (1024, 768)
@@ -357,6 +359,18 @@ class Weston:
         shutil.rmtree(shots)
         return parse_ppm(ppm)
 
+    def settled_screenshot(self, ready, what):
+        """The first screenshot that `ready` accepts and the next one repeats: weston fades new
+        windows in."""
+        previous = [None]
+
+        def probe():
+            shot = self.screenshot()
+            same = previous[0] is not None and shot.rows == previous[0].rows
+            previous[0] = shot
+            return shot if same and ready(shot) else None
+        return wait_until(probe, timeout=20, what=what)
+
     def stop(self):
         for program in self._programs:
             program.kill()
@@ -374,30 +388,50 @@ class WithoutServerDecorations(unittest.TestCase):
         weston = Weston(self)
         app = Program(weston, [BINARY])
 
-        def window():
-            shot = weston.screenshot()
-            face = shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
-            return (shot, face) if face is not None else None
-        shot, (left, top, right, bottom) = wait_until(window, timeout=20, what="the cube")
+        def face(shot):
+            return shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
+        shot = weston.settled_screenshot(face, "the cube")
+        left, top, right, bottom = face(shot)
         # The client area: 300 x 300 around the face, black where the face is not.
         x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
         rows = [row[x0:x0 + CLIENT] for row in shot.rows[y0:y0 + CLIENT]]
         client = type(shot)(CLIENT, CLIENT, rows)
         self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
         self.assertEqual(client.pixel(5, 5), (0, 0, 0))
-        # Right above it the title bar: a band of one dark colour across the window's width,
-        # with the lighter title and buttons on it.
-        bar = [row[x0:x0 + CLIENT] for row in shot.rows[y0 - 20:y0 - 4]]
+        self.assert_title_bar(shot, x0, x0 + CLIENT, y0)
+        self.assertTrue(app.running(), app.stderr())
+
+    def test_and_so_does_the_fatal_box(self):
+        if shutil.which("weston") is None:
+            self.skipTest("weston is not installed")
+        weston = Weston(self)
+        app = Program(weston, [BINARY], env={"LD_PRELOAD": NO_CONFIG})
+
+        shot = weston.settled_screenshot(lambda shot: shot.count(is_red) > 200, "the box")
+        left, top, _, _ = shot.bounding_box(is_red)
+        # The stop icon sits a margin in from the box's top-left corner; the box's grey runs
+        # from there to its right edge.
+        left, top = left - BOX_MARGIN, top - BOX_MARGIN
+        right = left
+        while shot.pixel(right, top + 2) == BOX_GREY:
+            right += 1
+        self.assertGreater(right - left, 300, "not the box's grey")
+        self.assert_title_bar(shot, left, right, top)
+        self.assertTrue(app.running(), app.stderr())
+
+    def assert_title_bar(self, shot, left, right, top):
+        """Right above the client area from `left` to `right` (exclusive) and `top`: a band of
+        one dark colour, with the lighter title and buttons on it."""
+        bar = [row[left:right] for row in shot.rows[top - 20:top - 4]]
         colours = {}
         for row in bar:
             for p in row:
                 colours[p] = colours.get(p, 0) + 1
         background, count = max(colours.items(), key=lambda item: item[1])
-        self.assertGreater(count, CLIENT * len(bar) // 2, "no band of one colour")
+        self.assertGreater(count, (right - left) * len(bar) // 2, "no band of one colour")
         self.assertLess(max(background), 120, "the band is not dark")
         lighter = sum(n for p, n in colours.items() if min(p) > max(background) + 60)
         self.assertGreater(lighter, 50, "nothing drawn on the band")
-        self.assertTrue(app.running(), app.stderr())
 
 
 def main(argv):
