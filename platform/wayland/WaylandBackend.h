@@ -44,6 +44,7 @@ struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 struct libdecor;
+struct wl_cursor_theme;
 struct libdecor_frame;
 
 namespace Wayland {
@@ -136,6 +137,9 @@ struct Backend {
   bool motionPending = false;  // a motion not yet delivered
   std::int16_t buttonsHeld = 0;
   std::int16_t shift = 0;
+  wl_cursor_theme* cursorTheme = nullptr;  // loaded at cursorScale times its size
+  int cursorScale = 0;
+  wl_surface* cursorSurface = nullptr;
 
   MessageBoxInput messageBox;
 };

@@ -9,13 +9,19 @@
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/wayland/WaylandBackend.h"
 
 namespace Wayland {
 
 namespace {
+
+constexpr int kCursorSize = 24;  // where XCURSOR_SIZE does not say
 
 // The button of a wl_pointer button event (Linux input codes), or 0 for any other button: those
 // are not mouse buttons to the window.
@@ -48,9 +54,42 @@ bool OnMainWindow(const Backend& b) {
 float ClientX(const Backend& b) { return ClientFromSurface(b.pointerX, Scale120(b)); }
 float ClientY(const Backend& b) { return ClientFromSurface(b.pointerY, Scale120(b)); }
 
-void OnPointerEnter(void*, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+// The theme's arrow over the program's surfaces: without one the pointer keeps whatever shape it
+// last had (a resize arrow from a border, say), or none.
+void ShowArrow(Backend& b, wl_pointer* pointer, uint32_t serial) {
+  int scale = 1;
+  for (const Output& o : b.outputs) scale = std::max(scale, o.scale);
+  if (b.cursorTheme == nullptr || b.cursorScale != scale) {
+    if (b.cursorTheme != nullptr) wl_cursor_theme_destroy(b.cursorTheme);
+    const char* size = std::getenv("XCURSOR_SIZE");
+    const int points = size != nullptr && std::atoi(size) > 0 ? std::atoi(size) : kCursorSize;
+    b.cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), points * scale, b.shm);
+    b.cursorScale = scale;
+  }
+  if (b.cursorTheme == nullptr) return;
+  wl_cursor* arrow = wl_cursor_theme_get_cursor(b.cursorTheme, "left_ptr");
+  if (arrow == nullptr) arrow = wl_cursor_theme_get_cursor(b.cursorTheme, "default");
+  if (arrow == nullptr || arrow->image_count == 0) return;
+  wl_cursor_image* image = arrow->images[0];
+  wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+  if (buffer == nullptr) return;
+  if (b.cursorSurface == nullptr) b.cursorSurface = wl_compositor_create_surface(b.compositor);
+  wl_surface_set_buffer_scale(b.cursorSurface, scale);
+  wl_surface_attach(b.cursorSurface, buffer, 0, 0);
+  wl_surface_damage_buffer(b.cursorSurface, 0, 0, static_cast<int32_t>(image->width),
+                           static_cast<int32_t>(image->height));
+  wl_surface_commit(b.cursorSurface);
+  wl_pointer_set_cursor(pointer, serial, b.cursorSurface,
+                        static_cast<int32_t>(image->hotspot_x) / scale,
+                        static_cast<int32_t>(image->hotspot_y) / scale);
+}
+
+void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                    wl_fixed_t y) {
   Backend& b = TheBackend();
   DeliverPendingMotion(b);
+  if (surface != nullptr && (surface == b.surface || surface == b.messageBox.surface))
+    ShowArrow(b, pointer, serial);
   b.pointerSurface = surface;
   b.pointerX = wl_fixed_to_double(x);
   b.pointerY = wl_fixed_to_double(y);
@@ -214,6 +253,10 @@ void BindSeat(Backend& b) {
 }
 
 void ReleaseSeat(Backend& b) {
+  if (b.cursorSurface != nullptr) wl_surface_destroy(b.cursorSurface);
+  if (b.cursorTheme != nullptr) wl_cursor_theme_destroy(b.cursorTheme);
+  b.cursorSurface = nullptr;
+  b.cursorTheme = nullptr;
   if (b.pointer != nullptr) wl_pointer_release(b.pointer);
   if (b.keyboard != nullptr) wl_keyboard_release(b.keyboard);
   b.pointer = nullptr;

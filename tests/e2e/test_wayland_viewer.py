@@ -76,9 +76,15 @@ class Session:
                          xwayland=xwayland)
         self.sway.start()
         test.addCleanup(self.sway.stop)
-        # The pointer first: a client that binds the seat's pointer after the pointer came over
-        # its surface hears of it only at the next motion.
+        # The pointer and a keyboard first, as on a desktop: a client that binds the seat's
+        # pointer after the pointer came over its surface hears of it only at the next motion,
+        # and a keyboard that appears after the window took the focus never enters it.
         self._pointer = self.sway.pointer()
+        self._keyboard = self.sway.hold_keys()
+        self._keyboard.__enter__()
+        test.addCleanup(self._keyboard.__exit__, None, None, None)
+        wait_until(lambda: waiting_on_stdin(self._keyboard._process.pid),
+                   what="the keyboard to exist")
         self.app = Program(self.sway, [BINARY], env=env)
 
     def pointer(self):
