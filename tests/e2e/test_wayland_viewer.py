@@ -252,6 +252,51 @@ class ScaledOutput(unittest.TestCase):
         s.wait_for_picture(cube_of_scale(1.5, 2 * CLIENT), "the cube at 1.5")
 
 
+class Sizes(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(self)
+        self.s.main_window()
+
+    def test_another_size_from_the_compositor_is_ignored(self):
+        sway = self.s.sway
+        sway.swaymsg('[title="Lumetra"] resize set 500 400')
+        wait_until(lambda: content_rect(sway.views(MAIN)[0])[2:] == (500, 400),
+                   what="sway to size the window's place")
+        # The window keeps its 300 x 300 (sway centres it in the larger place) and its picture.
+        self.s.assert_still(self, self.s.first)
+        geometry = sway.views(MAIN)[0]["geometry"]
+        self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
+
+    def test_fullscreen_takes_the_output_and_leaving_it_gives_the_picture_back(self):
+        sway = self.s.sway
+        sway.swaymsg('[title="Lumetra"] fullscreen enable')
+        width, height = LAYOUT
+        # The pointer to the output's corner, where little of it shows: the window covers it all.
+        self.s.pointer().move_to(width - 1, height - 1)
+        corner = 32
+
+        def fullscreen_cube(picture):
+            # The perspective keeps to the height: the face as tall as in a client of that height,
+            # and square, in the middle.
+            rows = [row[:width - corner] for row in picture.rows[:height - corner]]
+            box = type(picture)(width - corner, height - corner, rows).bounding_box(lit)
+            if (picture.width, picture.height) != (width, height) or box is None:
+                return False
+            left, top, right, bottom = box
+            expected = 2 * face_half_width(1.0, height)
+            return (abs(right - left + 1 - expected) <= 2 and abs(bottom - top + 1 - expected) <= 2
+                    and abs((left + right) / 2 - (width - 1) / 2) <= 0.5
+                    and abs((top + bottom) / 2 - (height - 1) / 2) <= 0.5)
+        wait_until(lambda: fullscreen_cube(sway.screenshot()), what="the cube fullscreen")
+        sway.swaymsg('[title="Lumetra"] fullscreen disable')
+        wait_until(lambda: content_rect(sway.views(MAIN)[0])[2:] == (CLIENT, CLIENT),
+                   what="the window to come back")
+        self.s.rect = content_rect(sway.views(MAIN)[0])
+        self.s.move(PARKED)
+        self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows,
+                                "the picture from before")
+
+
 class Closing(unittest.TestCase):
     def test_the_compositors_close_ends_the_program_with_status_0(self):
         s = Session(self)
@@ -276,11 +321,15 @@ class Closing(unittest.TestCase):
 
 class LostCompositor(unittest.TestCase):
     def test_a_killed_compositor_ends_the_program_with_status_1_within_2_s(self):
-        for name, spin in [("idle", False), ("spinning", True)]:
+        for name in ("idle", "spinning", "in the fatal box"):
             with self.subTest(name):
-                s = Session(self)
-                s.main_window()
-                if spin:
+                if name == "in the fatal box":
+                    s = Session(self, env={"LD_PRELOAD": NO_CONFIG})
+                    s.sway.wait_for_view(BOX, timeout=20)
+                else:
+                    s = Session(self)
+                    s.main_window()
+                if name == "spinning":
                     s.drag((150, 150), (170, 150))
                     s.wait_for_change(s.first, "the cube to turn")
                 os.killpg(s.sway._process.pid, signal.SIGKILL)
