@@ -196,6 +196,15 @@ class MainWindow(unittest.TestCase):
         self.s.wait_for_change(self.s.first, "the cube to turn")
         self.s.assert_spinning()
 
+    def test_the_cube_turns_while_the_button_is_still_held(self):
+        # The last motion of a pump is delivered in that pump, not kept for the next event.
+        self.s.move((150, 150))
+        self.s.pointer().press()
+        self.s.move((170, 150))
+        self.s.move(PARKED)
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.pointer().release()
+
     def test_a_press_and_release_stops_the_spin_where_it_is(self):
         self.s.drag((150, 150), (170, 150))
         self.s.wait_for_change(self.s.first, "the cube to turn")
