@@ -22,13 +22,13 @@ GLdeklarace::PIXELFORMATDESCRIPTOR PixelFormatRequest() {
   return pfd;
 }
 
-void SelectPixelFormat(GLdeklarace::HDC hdc) {
+bool SelectPixelFormat(GLdeklarace::HDC hdc) {
   const GLdeklarace::PIXELFORMATDESCRIPTOR pfd = PixelFormatRequest();
   // The format number is kept at full width: narrowing it to 16 bits would end the program on a
   // display that lists more than 32767 formats.
   const int format = GLdeklarace::ChoosePixelFormat(hdc, &pfd);
   if (format == 0) ReportFatalError("Could not retrieve pixel format!");
-  GLdeklarace::SetPixelFormat(hdc, format, &pfd);
+  return GLdeklarace::SetPixelFormat(hdc, format, &pfd) != 0;
 }
 
 void ReportFatalError(std::string message) {

@@ -14,8 +14,9 @@ namespace GLinicializace {
 GLdeklarace::PIXELFORMATDESCRIPTOR PixelFormatRequest();
 
 // Gives the device context the format that best matches PixelFormatRequest(). When the display
-// offers no format at all it does not return: the program ends in ReportFatalError.
-void SelectPixelFormat(GLdeklarace::HDC hdc);
+// offers no format at all it does not return: the program ends in ReportFatalError. Otherwise
+// returns whether SetPixelFormat set the format.
+bool SelectPixelFormat(GLdeklarace::HDC hdc);
 
 // Shows "Fatal Error: <message>" in a modal stop box titled "Fatal Error In Lumetra", unloads the
 // main window and ends the program.

@@ -17,6 +17,9 @@ namespace Platform {
 //   unloads the window and ends the program with kExitFatal;
 // - any other failure to set up (no display to open, no window class or window): one line on
 //   stderr, and Run returns kExitFatal;
+// - a pixel format not set, a rendering context not created or not made current during the load
+//   sequence (LoadFailures::Report): one line on stderr naming the step (and a stop box on
+//   Windows), the window unloaded, and the program ends with kExitFatal;
 // - the display lost while the program runs: one line on stderr, and the program ends at once
 //   with kExitLostDisplay, running no exit handlers that could touch the dead connection;
 // - the window closed: Run returns kExitSuccess once Form_Load has returned.

@@ -5,6 +5,7 @@
 #include "glsetup/GLinicializace.h"
 #include "platform/GL.h"
 #include "trackball/Module1.h"
+#include "window/LoadFailures.h"
 #include "window/PixelRounding.h"
 
 namespace {
@@ -36,10 +37,13 @@ void frmMain::LoadSequence() {
   s.ListBuilt = 0;
 
   // Does not return when the display has no pixel format at all.
-  GLinicializace::SelectPixelFormat(Platform::DeviceContext());
+  if (!GLinicializace::SelectPixelFormat(Platform::DeviceContext()))
+    LoadFailures::Report(LoadFailures::Step::kSetPixelFormat);
 
   s.RenderContext = GLdeklarace::wglCreateContext(Platform::DeviceContext());
-  GLdeklarace::wglMakeCurrent(Platform::DeviceContext(), s.RenderContext);
+  if (s.RenderContext == nullptr) LoadFailures::Report(LoadFailures::Step::kCreateContext);
+  if (!GLdeklarace::wglMakeCurrent(Platform::DeviceContext(), s.RenderContext))
+    LoadFailures::Report(LoadFailures::Step::kMakeCurrent);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

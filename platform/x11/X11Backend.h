@@ -4,10 +4,12 @@
 //
 // What it does: one main window on the default screen, with its caption, icon, class and fixed
 // size; a client size that follows Xft.dpi; its events turned into the window's handlers
-// (X11Events.cpp); the six GDI/WGL calls on GLX (X11GdiWgl.cpp); a message box in plain Xlib
-// that needs no GLX (X11MessageBox.cpp).
+// (X11Events.cpp), of a queued run of motions only the latest (X11MotionCoalescing.cpp); the six
+// GDI/WGL calls on GLX (X11GdiWgl.cpp); a message box in plain Xlib that needs no GLX
+// (X11MessageBox.cpp).
 // What it does not do: deliver keyboard input to the window, or need a window manager (the window
-// takes the focus itself). A lost display ends the program at once (X11Display.cpp).
+// takes the focus itself). A lost display ends the program at once (X11Display.cpp); X errors of
+// the window's, colormap's and context's creation are answered as failed calls (X11ErrorTrap.cpp).
 //
 // The state below is internal to platform/x11 (and to the backend's own tests): one record,
 // reached through TheBackend().

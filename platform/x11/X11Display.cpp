@@ -66,10 +66,14 @@ void InternAtoms(Display* display, Atoms& atoms) {
 }  // namespace
 
 bool OpenDisplay(Backend& b) {
-  Display* display = XOpenDisplay(nullptr);
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    std::fprintf(stderr, "lumetra: DISPLAY is not set\n");
+    return false;
+  }
+  Display* display = XOpenDisplay(name);
   if (display == nullptr) {
-    const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "lumetra: cannot open the X display \"%s\"\n", name ? name : "");
+    std::fprintf(stderr, "lumetra: cannot open the X display \"%s\"\n", name);
     return false;
   }
   XSetIOErrorHandler(OnLostConnection);

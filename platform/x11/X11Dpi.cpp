@@ -14,7 +14,7 @@ constexpr double kTwipsPerInch = 1440.0;
 // The Xft.dpi values taken as they stand; outside them the default applies.
 constexpr double kMinDpi = 24.0;
 constexpr double kMaxDpi = 960.0;
-}
+}  // namespace
 
 double DpiFromResources(const char* resources) {
   if (resources == nullptr) return kDefaultDpi;

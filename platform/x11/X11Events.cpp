@@ -5,7 +5,8 @@
 //   UnmapNotify, WM_STATE IconicState  -> Form_Resize with a 0 x 0 client (minimised)
 //   ConfigureNotify with a new size    -> Form_Resize
 //   ButtonPress / ButtonRelease 1 3 2  -> Form_MouseDown / Form_MouseUp, Button 1 2 4
-//   MotionNotify                       -> Form_MouseMove, Button = the buttons held
+//   MotionNotify                       -> Form_MouseMove, Button = the buttons held (PumpEvents
+//                                         passes on only the latest of a queued run)
 //   WM_DELETE_WINDOW                   -> UnloadMainWindow (Form_Unload, then the window goes)
 // Everything else, and anything for a window that is no longer the main window, is dropped.
 #include "platform/x11/X11Backend.h"
@@ -146,8 +147,7 @@ void DispatchEvent(Backend& b, const XEvent& event) {
       break;
     }
     case MotionNotify: {
-      // Every motion is delivered: the trackball turns by each step. While a button is held the
-      // implicit grab keeps them coming past the edges of the window.
+      // While a button is held the implicit grab keeps motions coming past the edges of the window.
       const XMotionEvent& motion = event.xmotion;
       // The window stopped being viewable during a drag (minimised from the keyboard, say): the
       // implicit grab ended with it and the release went elsewhere. The first motion without the

@@ -3,6 +3,7 @@
 // into glXGetFBConfigs; a device context is the backend's drawable record; a rendering context is a
 // GLXContext.
 #include "platform/x11/X11Backend.h"
+#include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11PixelFormat.h"
 
 namespace {
@@ -91,13 +92,19 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
   // An X window's visual is fixed when it is created, so the hidden window is made again with the
   // configuration's visual and a colormap to match.
   Display* display = hdc->display;
+  X11::ErrorTrap trap(display);
   const Colormap colormap =
       XCreateColormap(display, RootWindow(display, hdc->screen), visual->visual, AllocNone);
   X11::DestroyMainXWindow(b);
   b.colormap = colormap;
   b.drawable.window = X11::CreateMainXWindow(b, visual->visual, visual->depth, colormap);
-  b.drawable.config = config;
   XFree(visual);
+  // The server refused the colormap or the window: neither is left behind.
+  if (trap.Failed()) {
+    X11::DestroyMainXWindow(b);
+    return kFalse;
+  }
+  b.drawable.config = config;
   return kTrue;
 }
 
@@ -109,16 +116,28 @@ BOOL SwapBuffers(HDC hdc) {
 
 HGLRC wglCreateContext(HDC hdc) {
   if (hdc == nullptr || hdc->display == nullptr || hdc->config == nullptr) return nullptr;
-  return FromGlx(glXCreateNewContext(hdc->display, hdc->config, GLX_RGBA_TYPE, nullptr, True));
+  // An indirect context on a server without indirect GLX, say, fails only in the server's
+  // answer, after the call has returned a context.
+  X11::ErrorTrap trap(hdc->display);
+  GLXContext context = glXCreateNewContext(hdc->display, hdc->config, GLX_RGBA_TYPE, nullptr, True);
+  if (trap.Failed()) {
+    if (context != nullptr) glXDestroyContext(hdc->display, context);
+    return nullptr;
+  }
+  return FromGlx(context);
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   Display* display = X11::TheBackend().display;
   if (display == nullptr) return kFalse;
-  if (hglrc == nullptr) return glXMakeContextCurrent(display, None, None, nullptr) ? kTrue : kFalse;
-  if (hdc == nullptr || hdc->window == 0) return kFalse;
-  return glXMakeContextCurrent(hdc->display, hdc->window, hdc->window, ToGlx(hglrc)) ? kTrue
-                                                                                     : kFalse;
+  X11::ErrorTrap trap(display);
+  Bool made = False;
+  if (hglrc == nullptr) {
+    made = glXMakeContextCurrent(display, None, None, nullptr);
+  } else if (hdc != nullptr && hdc->window != 0) {
+    made = glXMakeContextCurrent(hdc->display, hdc->window, hdc->window, ToGlx(hglrc));
+  }
+  return made && !trap.Failed() ? kTrue : kFalse;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {

@@ -4,9 +4,12 @@
 // not do.
 #include "platform/x11/X11Backend.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/x11/X11Dpi.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11MotionCoalescing.h"
 
 namespace X11 {
 
@@ -39,8 +42,20 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   b.height = X11::PixelsFromTwips(properties.ClientHeightTwips, dpi);
   b.drawable.display = b.display;
   b.drawable.screen = DefaultScreen(b.display);
-  b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
-  return true;
+  bool created = false;
+  {
+    X11::ErrorTrap trap(b.display);
+    b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
+    created = !trap.Failed();
+    if (!created) {
+      std::fprintf(stderr, "lumetra: could not create the window: %s\n",
+                   trap.FirstErrorText().c_str());
+      // Inside the trap: the window the server refused cannot be destroyed either.
+      X11::DestroyMainXWindow(b);
+    }
+  }
+  if (!created) DestroyMainWindow();
+  return created;
 }
 
 void DestroyMainWindow() {
@@ -79,6 +94,8 @@ void PumpEvents() {
   XEvent event;
   while (XPending(b.display) > 0) {
     XNextEvent(b.display, &event);
+    // Of a run of queued motions in one drag state only the latest is delivered.
+    if (event.type == MotionNotify && X11::MotionIsSuperseded(b.display, event.xmotion)) continue;
     X11::DispatchEvent(b, event);
   }
 }

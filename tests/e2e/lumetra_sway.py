@@ -2,7 +2,7 @@
 """A headless sway (a wlroots Wayland compositor) for end-to-end tests, with input injected
 through the compositor itself, for native Wayland clients and X11 clients under its Xwayland
 alike. Standard library only, with sway, swaymsg, grim and wtype; X11 clients also need
-xhost.
+xhost and xsetroot.
 
     with Sway() as sway:                          # 800 x 600 output, Xwayland on demand
         display = sway.x_display()                # starts Xwayland, lets this user in
@@ -29,8 +29,9 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import types
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, wait_until
+from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
 OUTPUT = "HEADLESS-1"
@@ -239,6 +240,17 @@ class Sway:
     def wait_for_view(self, title, timeout=DEFAULT_TIMEOUT):
         return wait_until(lambda: self.views(title), timeout, "a view titled %r" % title)[-1]
 
+    def info(self, rect):
+        """The view whose client area is `rect` (x, y, width, height) now, with x, y, width and
+        height as XServer.info gives them and `viewable` for sway's `visible`, or None when no
+        view's client area is there."""
+        for view in self.views():
+            if content_rect(view) == tuple(rect):
+                x, y, width, height = content_rect(view)
+                return types.SimpleNamespace(x=x, y=y, width=width, height=height,
+                                             viewable=view["visible"], view=view)
+        return None
+
     def kill_view(self, criteria):
         """Asks the views that match sway's `criteria` (e.g. 'title="Lumetra"') to close, as the
         compositor's own close does."""
@@ -247,15 +259,21 @@ class Sway:
     # Xwayland
 
     def x_display(self):
-        """Xwayland's DISPLAY (sway starts it on the first X connection), open to this user."""
+        """Xwayland's DISPLAY (sway starts it on the first X connection), open to this user, with
+        an invisible pointer over X windows that define no cursor of their own."""
         if self.display is not None:
             return self.display
         if not self.xwayland:
             raise RuntimeError("this sway runs without Xwayland")
         answer = os.path.join(self.runtime_dir, "display")
         self.swaymsg("exec", "echo $DISPLAY > %s.part && mv %s.part %s" % (answer, answer, answer))
-        display = wait_until(lambda: os.path.exists(answer) and open(answer).read().strip(),
-                             what="sway to name Xwayland's display")
+
+        def named():
+            if not os.path.exists(answer):
+                return None
+            with open(answer) as f:
+                return f.read().strip()
+        display = wait_until(named, what="sway to name Xwayland's display")
         if os.geteuid() == 0:
             # Xwayland runs as the compositor's user and lets in only that user.
             done = subprocess.run(self._as_compositor_user(["xhost", "+si:localuser:root"]),
@@ -265,7 +283,18 @@ class Sway:
                 raise RuntimeError("xhost failed on %s (%d): %s\n%s"
                                    % (display, done.returncode, done.stderr, self.log()[-2000:]))
         self.display = display
+        self._blank_x_cursor()
         return display
+
+    def _blank_x_cursor(self):
+        # X windows that define no cursor show the root window's, and on the headless backend
+        # sway draws the cursor into the output that grim captures: an invisible one keeps
+        # screenshots to the client's own pixels, as an X server's window dumps are.
+        blank = os.path.join(self.runtime_dir, "blank.xbm")
+        with open(blank, "w") as f:
+            f.write("#define blank_width 1\n#define blank_height 1\n#define blank_x_hot 0\n"
+                    "#define blank_y_hot 0\nstatic unsigned char blank_bits[] = {\n  0x00};\n")
+        self.run("xsetroot", "-cursor", blank, blank)
 
     # Input
 
@@ -274,6 +303,12 @@ class Sway:
         pointer = VirtualPointer(self, binary or os.environ["LUMETRA_VIRTUAL_POINTER"])
         self._pointers.append(pointer)
         return pointer
+
+    def move_pointer(self, rect, x, y):
+        """Moves the first pointer that pointer() made (making one if none) to (x, y) from the
+        top left corner of `rect` (x, y, ...), as XServer.move_pointer does in a window."""
+        pointer = self._pointers[0] if self._pointers else self.pointer()
+        pointer.move_to(rect[0] + x, rect[1] + y)
 
     def hold_keys(self, *modifiers):
         """A context in which the modifiers (wtype's names: shift, ctrl, alt, logo, ...) are held
@@ -292,6 +327,12 @@ class Sway:
         done = subprocess.run(args + ["-"], env=self.env(), capture_output=True,
                               timeout=DEFAULT_TIMEOUT, check=True)
         return parse_ppm(done.stdout)
+
+    # XServer's waits on pictures, with a rectangle of the layout where it takes a window:
+    # wait_for_picture(rect, predicate, what, timeout), wait_for_change(rect, previous, ...).
+    capture = screenshot
+    wait_for_picture = XServer.wait_for_picture
+    wait_for_change = XServer.wait_for_change
 
 
 class VirtualPointer:

@@ -57,7 +57,7 @@ def with_a_motion_burst_queued(x):
     x.xdotool("keyup", "shift")
     info = x.info(window)
     row = info.y + 150
-    # Scaling steps, each a frame: the viewer is tens of seconds behind when the server dies.
+    # Scaling steps: the server dies while the viewer may still be reading the burst.
     x.run(BURST, "100000", str(info.x + 100), str(row), str(info.x + 101), str(row))
 
 
@@ -86,7 +86,10 @@ class LostDisplay(unittest.TestCase):
 class NoDisplay(unittest.TestCase):
     def test_without_a_display_the_viewer_says_so_and_ends_with_status_1(self):
         # Private servers take the lowest free numbers, so none answers this one.
-        for name, display in [("DISPLAY unset", None), ("no server there", ":987")]:
+        for name, display, message in [
+                ("DISPLAY unset", None, "lumetra: DISPLAY is not set\n"),
+                ("DISPLAY empty", "", "lumetra: DISPLAY is not set\n"),
+                ("no server there", ":987", 'lumetra: cannot open the X display ":987"\n')]:
             with self.subTest(name):
                 env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
                 if display is not None:
@@ -94,8 +97,7 @@ class NoDisplay(unittest.TestCase):
                 done = subprocess.run(VIEWER, env=env, capture_output=True, text=True,
                                       timeout=10)
                 self.assertEqual(done.returncode, 1)
-                self.assertEqual(done.stderr, 'lumetra: cannot open the X display "%s"\n'
-                                 % (display or ""))
+                self.assertEqual(done.stderr, message)
 
 
 if __name__ == "__main__":

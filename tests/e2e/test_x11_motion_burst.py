@@ -1,14 +1,19 @@
 # SPDX-License-Identifier: MIT
 """A burst of 100,000 pointer motions queued at once during a scaling drag: the Linux viewer
-dispatches every one of them and afterwards still closes at once.
+catches up at once, the burst's last position wins, and afterwards it still closes at once.
 
-How the motions are counted, from outside the viewer: during a drag that started with Shift alone
-held, each motion is a scaling step, and each scaling step paints at once, which ends in exactly
-one glXSwapBuffers. No spin runs during a scaling drag and nothing else asks for a frame, so the
-swaps that the GLX trace ($LUMETRA_GLX_TRACE_LIB) logs after the press are the motions that were
-dispatched. The motions alternate between two points on one row, so each scaling step multiplies
-by exactly 1: the last frame must equal one from before the burst. The burst comes from $LUMETRA_MOTION_BURST
-(XTest, every request written before any reply is read); the viewer is $LUMETRA_BINARY."""
+How the paints are counted, from outside the viewer: during a drag that started with Shift alone
+held, each motion delivered is a scaling step, and each scaling step paints at once, which ends in
+exactly one glXSwapBuffers. No spin runs during a scaling drag and nothing else asks for a frame,
+so the swaps that the GLX trace ($LUMETRA_GLX_TRACE_LIB) logs after the press are the motions that
+were delivered. Of a run of queued motions only the latest is delivered, so far fewer paints than
+motions come, and the drag's scale is that of its last step.
+
+The motions alternate between two points on one row, so every step of the burst multiplies the
+scale by exactly 1, whichever of them are delivered; the burst's very last motion goes 30 pixels
+up, which makes the scale 1.1. The last frame must then equal that of a viewer that made that one
+step alone. The burst comes from $LUMETRA_MOTION_BURST (XTest, every request written before any
+reply is read); the viewer is $LUMETRA_BINARY."""
 
 import os
 import sys
@@ -18,15 +23,16 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, wait_until  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 TRACE_LIB = os.environ.get("LUMETRA_GLX_TRACE_LIB", "build/linux/tests/support/glx-trace.so")
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 MOTIONS = 100000
-# Each motion repaints the 300 x 300 window: about half a millisecond here, so the whole burst
-# takes the best part of a minute.
-DISPATCH_TIMEOUT = 300.0
+# The server takes a few seconds to generate the burst, longer under the sanitizers.
+BURST_TIMEOUT = 300.0
+ROW = 150
+LAST_ROW = 120
 
 
 def joined(name, value, separator):
@@ -39,12 +45,12 @@ def swaps(path):
         return sum(1 for line in f if line.startswith("swap "))
 
 
-def settled_count(count, quiet=2.0):
+def settled_count(count, quiet=1.0):
     """count() once it has stopped growing for `quiet` seconds."""
-    deadline = time.monotonic() + DISPATCH_TIMEOUT
+    deadline = time.monotonic() + DEFAULT_TIMEOUT
     last, since = count(), time.monotonic()
     while time.monotonic() - since < quiet and time.monotonic() < deadline:
-        time.sleep(0.1)
+        time.sleep(0.05)
         now = count()
         if now != last:
             last, since = now, time.monotonic()
@@ -52,51 +58,66 @@ def settled_count(count, quiet=2.0):
 
 
 class MotionBurst(unittest.TestCase):
-    def test_every_queued_motion_is_dispatched_and_the_close_is_prompt(self):
+    def start(self, x):
         trace = tempfile.NamedTemporaryFile(prefix="glx-trace-", delete=False)
         trace.close()
         self.addCleanup(os.unlink, trace.name)
         env = {"LD_PRELOAD": joined("LD_PRELOAD", TRACE_LIB, " "),
                "LUMETRA_GLX_TRACE": trace.name,
                "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+        app = Program(x, VIEWER, env=env)
+        window = x.wait_for_window("^Lumetra$")
+        x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0, "the first frame")
+        return app, window, lambda: swaps(trace.name)
+
+    def press_shift_drag(self, x, window, count):
+        """Shift alone held at the press at (150, ROW), then one step along the row (scale 1), so
+        that the display list is built and every later frame replays it."""
+        x.move_pointer(window, 150, ROW)
+        x.xdotool("keydown", "shift")
+        x.press(1)
+        x.xdotool("keyup", "shift")
+        pressed = count()
+        x.move_pointer(window, 151, ROW)
+        wait_until(lambda: count() > pressed, what="a scaling step to paint")
+
+    def close(self, x, app, window):
+        x.release(1)
+        x.close(window)
+        closed = time.monotonic()
+        self.assertEqual(app.wait(), 0, app.stderr())
+        return time.monotonic() - closed
+
+    def test_a_queued_burst_is_caught_up_at_once_and_its_last_position_wins(self):
         with XServer() as x:
-            app = Program(x, VIEWER, env=env)
-            window = x.wait_for_window("^Lumetra$")
-            first = x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0,
-                                       "the first frame")
-            # Shift alone held at the press: a scaling drag.
-            x.move_pointer(window, 150, 150)
-            x.xdotool("keydown", "shift")
-            x.press(1)
-            x.xdotool("keyup", "shift")
-            pressed = swaps(trace.name)
-            x.move_pointer(window, 151, 150)
-            wait_until(lambda: swaps(trace.name) > pressed, what="a scaling step to paint")
-            # With the pointer resting, nothing paints.
-            before = settled_count(lambda: swaps(trace.name), quiet=0.5)
-            # A frame replayed from the display list, as every frame of the burst is (the very
-            # first frame, drawn while the list was compiled, may differ by a unit here and there).
-            replayed = x.capture(window)
+            # What the burst's last step alone makes of the scale.
+            app, window, count = self.start(x)
+            self.press_shift_drag(x, window, count)
+            before = settled_count(count)
+            x.move_pointer(window, 151, LAST_ROW)
+            wait_until(lambda: count() > before, what="the step to paint")
+            settled_count(count)
+            expected = x.capture(window)
+            self.close(x, app, window)
 
+            app, window, count = self.start(x)
+            self.press_shift_drag(x, window, count)
+            before = settled_count(count)
             info = x.info(window)
-            row = info.y + 150
-            x.run(BURST, str(MOTIONS), str(info.x + 100), str(row), str(info.x + 101), str(row),
-                  timeout=DISPATCH_TIMEOUT)
-            # The server has taken the whole burst; the viewer is still far behind: the motions
-            # really are queued, not handed over one at a time.
-            queued = before + MOTIONS - swaps(trace.name)
-            self.assertGreater(queued, MOTIONS // 2)
-
-            dispatched = settled_count(lambda: swaps(trace.name) - before)
-            self.assertEqual(dispatched, MOTIONS, "one paint per motion")
-            self.assertEqual(x.capture(window).rows, replayed.rows,
-                             "scaling steps along one row keep the scale at exactly 1")
-
-            x.release(1)
-            x.close(window)
-            closed = time.monotonic()
-            self.assertEqual(app.wait(timeout=2.0), 0, app.stderr())
-            self.assertLess(time.monotonic() - closed, 1.0)
+            row = info.y + ROW
+            x.run(BURST, "--then", str(info.x + 151), str(info.y + LAST_ROW), str(MOTIONS),
+                  str(info.x + 100), str(row), str(info.x + 101), str(row),
+                  timeout=BURST_TIMEOUT)
+            # The server has generated the whole burst: the viewer is caught up within moments.
+            caught_up = time.monotonic()
+            painted = settled_count(lambda: count() - before)
+            self.assertLess(time.monotonic() - caught_up, DEFAULT_TIMEOUT)
+            print("%d motions, %d paints" % (MOTIONS + 1, painted), file=sys.stderr)
+            self.assertGreaterEqual(painted, 1)
+            self.assertLess(painted, MOTIONS // 10, "queued motions of one run are merged")
+            self.assertEqual(x.capture(window).rows, expected.rows,
+                             "the last motion of the burst sets the scale")
+            self.assertLess(self.close(x, app, window), 1.0)
 
 
 if __name__ == "__main__":

@@ -274,12 +274,14 @@ TEST_F(X11Events, ShiftCtrlAndAltArriveAsShiftBits) {
   }
 }
 
-TEST_F(X11Events, EveryMotionArrivesWithTheButtonsHeld) {
+TEST_F(X11Events, EveryMotionHandledInTurnArrivesWithTheButtonsHeld) {
   Show();
   std::vector<Call> expected;
   for (int i = 0; i < 40; ++i) {
     PointerTo(10 + i, 20 + 2 * i);
     expected.push_back(Move(0, 0, static_cast<float>(10 + i), static_cast<float>(20 + 2 * i)));
+    // One at a time: a motion still queued behind another in the same state would be merged.
+    ASSERT_TRUE(PumpUntilCall(expected.back()));
   }
   Button(3, true);
   Button(2, true);
@@ -293,11 +295,185 @@ TEST_F(X11Events, EveryMotionArrivesWithTheButtonsHeld) {
   EXPECT_EQ(recorder_.calls, expected);
 }
 
+// Events sent straight into the backend's queue, in one piece, and what the handlers see once
+// they are pumped: of a run of queued motions in one button and modifier state only the last
+// arrives, and any other event ends a run.
+class X11MotionCoalescing : public X11Events {
+ protected:
+  struct Sent {
+    int type;
+    unsigned state = 0;  // motions: the buttons and modifiers held
+    int x = 0;           // motions and buttons: the position
+    unsigned button = 0;
+  };
+
+  static Sent Motion(unsigned state, int x) { return {MotionNotify, state, x}; }
+  static Sent Other(int type) { return {type}; }
+  static Sent ButtonEvent(int type, unsigned button, unsigned state, int x) {
+    return {type, state, x, button};
+  }
+
+  void SendAll(const std::vector<Sent>& events) {
+    for (const Sent& sent : events) {
+      XEvent event{};
+      event.type = sent.type;
+      event.xany.window = window_;
+      switch (sent.type) {
+        case MotionNotify:
+        case ButtonPress:
+        case ButtonRelease:
+          // The button and motion records share their leading fields.
+          event.xbutton.root = DefaultRootWindow(user_);
+          event.xbutton.x = sent.x;
+          event.xbutton.y = kRow;
+          event.xbutton.state = sent.state;
+          event.xbutton.same_screen = True;
+          if (sent.type != MotionNotify) event.xbutton.button = sent.button;
+          break;
+        case Expose:
+          event.xexpose.width = event.xexpose.height = 10;
+          break;
+        case MapNotify:
+          event.xmap.event = window_;
+          break;
+        case ConfigureNotify:
+          // The size it already has: nothing to resize.
+          event.xconfigure.event = window_;
+          event.xconfigure.width = event.xconfigure.height = 300;
+          break;
+        case PropertyNotify:
+          event.xproperty.atom = XA_WM_NAME;
+          break;
+        case ClientMessage:
+          event.xclient.message_type = XA_STRING;
+          event.xclient.format = 32;
+          break;
+        case FocusIn:
+        case FocusOut:
+          event.xfocus.mode = NotifyNormal;
+          event.xfocus.detail = NotifyAncestor;
+          break;
+        default:
+          break;
+      }
+      // No event mask: the event goes to the window's creator, whatever it selected.
+      XSendEvent(user_, window_, False, NoEventMask, &event);
+    }
+    // Every event is in the backend's queue before the pump takes the first.
+    XSync(user_, False);
+    XSync(X11::TheBackend().display, False);
+    Platform::PumpEvents();
+  }
+
+  static constexpr int kRow = 50;
+};
+
+TEST_F(X11MotionCoalescing, ARunOfMotionsArrivesAsItsLastAndAnyOtherEventEndsTheRun) {
+  Show();
+  const unsigned kLeft = Button1Mask;
+  const unsigned kRight = Button3Mask;
+  struct Case {
+    const char* name;
+    std::vector<Sent> sent;
+    std::vector<Call> delivered;
+  };
+  const float y = kRow;
+  // Separators that reach no handler: only the motions around them show that they split the run.
+  auto around = [y](Sent separator, std::vector<Call> itsCalls) {
+    std::vector<Call> calls{Move(0, 0, 10, y)};
+    calls.insert(calls.end(), itsCalls.begin(), itsCalls.end());
+    calls.push_back(Move(0, 0, 13, y));
+    return Case{"", {Motion(0, 10), separator, Motion(0, 12), Motion(0, 13)}, calls};
+  };
+  std::vector<Case> cases = {
+      {"one run", {Motion(0, 10), Motion(0, 11), Motion(0, 12)}, {Move(0, 0, 12, y)}},
+      {"a lone motion", {Motion(0, 10)}, {Move(0, 0, 10, y)}},
+      {"a drag: the motion before the release stays",
+       {ButtonEvent(ButtonPress, 1, 0, 10), Motion(kLeft, 11), Motion(kLeft, 12), Motion(kLeft, 13),
+        ButtonEvent(ButtonRelease, 1, kLeft, 13), Motion(0, 14), Motion(0, 15)},
+       {Down(1, 0, 10, y), Move(1, 0, 13, y), Up(1, 0, 13, y), Move(0, 0, 15, y)}},
+      {"another button held splits",
+       {Motion(0, 10), Motion(kRight, 11), Motion(kRight, 12), Motion(kRight | kLeft, 13),
+        Motion(0, 14)},
+       {Move(0, 0, 10, y), Move(2, 0, 12, y), Move(3, 0, 13, y), Move(0, 0, 14, y)}},
+      {"another modifier held splits",
+       {Motion(ShiftMask, 10), Motion(ShiftMask, 11), Motion(ShiftMask | ControlMask, 12),
+        Motion(ShiftMask | ControlMask, 13), Motion(Mod1Mask, 14), Motion(LockMask, 15),
+        Motion(ShiftMask, 16)},
+       {Move(0, 1, 11, y), Move(0, 3, 13, y), Move(0, 4, 14, y), Move(0, 0, 15, y),
+        Move(0, 1, 16, y)}},
+  };
+  struct Separator {
+    const char* name;
+    Sent event;
+    std::vector<Call> calls;
+  };
+  const Separator separators[] = {
+      {"press", ButtonEvent(ButtonPress, 3, 0, 11), {Down(2, 0, 11, y)}},
+      {"release", ButtonEvent(ButtonRelease, 3, 0, 11), {Up(2, 0, 11, y)}},
+      {"key press", Other(KeyPress), {}},
+      {"key release", Other(KeyRelease), {}},
+      {"focus in", Other(FocusIn), {}},
+      {"focus out", Other(FocusOut), {}},
+      {"enter", Other(EnterNotify), {}},
+      {"leave", Other(LeaveNotify), {}},
+      {"map", Other(MapNotify), {}},
+      {"configure", Other(ConfigureNotify), {}},
+      {"expose", Other(Expose), {kPaint}},
+      {"property", Other(PropertyNotify), {}},
+      {"client message", Other(ClientMessage), {}},
+  };
+  for (const Separator& s : separators) {
+    Case c = around(s.event, s.calls);
+    c.name = s.name;
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    recorder_.calls.clear();
+    SendAll(c.sent);
+    EXPECT_EQ(recorder_.calls, c.delivered) << c.name;
+  }
+}
+
+// The same from real input: XTEST motions, Shift and the left button, all queued before a pump.
+TEST_F(X11MotionCoalescing, RealInputQueuedDuringADragArrivesAsTheLastMotionOfEachState) {
+  Show();
+  PointerTo(100, 100);
+  ASSERT_TRUE(PumpUntilCall(Move(0, 0, 100, 100)));
+  recorder_.calls.clear();
+  int x = 100;
+  auto moves = [this, &x](int count) {
+    for (int i = 0; i < count; ++i) PointerTo(++x, 100);
+  };
+  moves(5);
+  Key(XK_Shift_L, true);
+  moves(5);
+  Button(1, true);
+  moves(5);
+  Button(1, false);
+  Key(XK_Shift_L, false);
+  moves(3);
+  // 18 motions and the press and release (key events are not selected): all queued at once.
+  XSync(user_, False);
+  Display* backend = X11::TheBackend().display;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (XEventsQueued(backend, QueuedAfterReading) < 20 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(XEventsQueued(backend, QueuedAlready), 20);
+  Platform::PumpEvents();
+  EXPECT_EQ(recorder_.calls,
+            (std::vector<Call>{Move(0, 0, 105, 100), Move(0, 1, 110, 100), Down(1, 1, 110, 100),
+                               Move(1, 1, 115, 100), Up(1, 1, 115, 100), Move(0, 0, 118, 100)}));
+}
+
 TEST_F(X11Events, ADragPastTheEdgesKeepsDeliveringThePointer) {
   Show();
   PointerTo(10, 10);
   Button(1, true);
   PointerTo(-30, -20);
+  ASSERT_TRUE(PumpUntilCall(Move(1, 0, -30, -20)));
   PointerTo(350, 320);
   Button(1, false);
   // With no button held, the pointer outside the window is not the window's business: the next

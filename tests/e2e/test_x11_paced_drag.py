@@ -1,0 +1,162 @@
+# SPDX-License-Identifier: MIT
+"""Drags at a real mouse's rate while every swap waits for a 60 Hz display, as on a desktop with a
+GPU: the picture keeps up with the pointer and the last frame comes promptly after the release.
+
+Xvfb never waits for a display, so the swaps are paced by $LUMETRA_SWAP_PACING_LIB (LD_PRELOAD:
+each glXSwapBuffers returns at the next 1/60 s boundary) and counted from outside by
+$LUMETRA_SWAPCOUNT_LIB (bench/swapcount: a live record of the swaps and of when the latest one
+returned). The mouse is $LUMETRA_MOTION_BURST playing XTest motions at a fixed rate, then the
+release, and reporting when it sent the release. Each scaling step paints once; a viewer that
+painted every queued motion would fall further behind at every frame (2 s of a 125 Hz mouse leave
+more than 2 s of frames still to draw after the release)."""
+
+import os
+import struct
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer  # noqa: E402
+
+VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
+PACING_LIB = os.environ.get("LUMETRA_SWAP_PACING_LIB", "build/linux/tests/support/swap-pacing.so")
+COUNTER_LIB = os.environ.get("LUMETRA_SWAPCOUNT_LIB",
+                             "build/linux/bench/swapcount/libswapcount.so")
+BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
+
+REFRESH_HZ = 60
+DRAG_SECONDS = 2.0
+# A drag's last frame, after the release: within a few refresh periods.
+LAST_FRAME_WITHIN = 0.2
+# Frames drawn while the pointer moves: more than half of what the display can show.
+FRAMES_DURING_DRAG = 60
+
+RECORD = struct.Struct("<8sQQqq")
+
+
+def joined(name, value, separator):
+    present = os.environ.get(name)
+    return value + separator + present if present else value
+
+
+class SwapRecord:
+    """bench/swapcount's live record: (swaps, CLOCK_MONOTONIC seconds of the latest swap)."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def read(self):
+        # A swap is recorded in microseconds: a record that stays odd far longer is broken.
+        for _ in range(10000):
+            with open(self.path, "rb") as f:
+                data = f.read(RECORD.size)
+            if len(data) < RECORD.size:
+                return 0, 0.0
+            magic, sequence, swaps, _first, last = RECORD.unpack(data)
+            if magic != b"SWAPCNT1":
+                return 0, 0.0
+            if sequence % 2 == 0:
+                with open(self.path, "rb") as f:
+                    if RECORD.unpack(f.read(RECORD.size))[1] == sequence:
+                        return swaps, last / 1e9
+        raise AssertionError("the swap record %s never settled" % self.path)
+
+    def swaps(self):
+        return self.read()[0]
+
+    def settled(self, quiet=0.5, timeout=DEFAULT_TIMEOUT):
+        """The record once no swap has come for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        last, since = self.read(), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise AssertionError("the swaps did not stop within %.1f s" % timeout)
+            time.sleep(0.02)
+            now = self.read()
+            if now != last:
+                last, since = now, time.monotonic()
+        return last
+
+
+class PacedDrag(unittest.TestCase):
+    def start(self, x):
+        record = tempfile.NamedTemporaryFile(prefix="swapcount-", delete=False)
+        record.close()
+        self.addCleanup(os.unlink, record.name)
+        # The counter ahead of the pacing: it sees each swap return when the paced one does.
+        preload = COUNTER_LIB + " " + PACING_LIB
+        env = {"LD_PRELOAD": joined("LD_PRELOAD", preload, " "),
+               "SWAPCOUNT_FILE": record.name,
+               "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+        app = Program(x, VIEWER, env=env)
+        window = x.wait_for_window("^Lumetra$")
+        x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0, "the first frame")
+        return app, window, SwapRecord(record.name)
+
+    def drag(self, x, window, rate, shift, points, path=()):
+        """Presses the left button at the first of the window points `points` (with Shift alone
+        held if `shift`), plays DRAG_SECONDS of motions at `rate` alternating between them (or
+        along the line between them, with path ("--line",)), and releases. Returns the
+        CLOCK_MONOTONIC time the release was sent."""
+        x.move_pointer(window, *points[0])
+        if shift:
+            x.xdotool("keydown", "shift")
+        x.press(1)
+        if shift:
+            x.xdotool("keyup", "shift")
+        info = x.info(window)
+        (x1, y1), (x2, y2) = points
+        count = int(DRAG_SECONDS * rate)
+        out = x.run(BURST, "--rate", str(rate), *path, "--release", "1", str(count),
+                    str(info.x + x1), str(info.y + y1), str(info.x + x2), str(info.y + y2),
+                    timeout=DRAG_SECONDS + DEFAULT_TIMEOUT)
+        return float(out.split("release ")[1])
+
+    def scaling_drag_keeps_up(self, rate):
+        with XServer() as x:
+            app, window, record = self.start(x)
+            before = record.settled()[0]
+            # Between two rows ten pixels apart: every step scales, and paints.
+            released = self.drag(x, window, rate, True, ((150, 150), (150, 140)))
+            during = record.swaps() - before
+            swaps, last = record.settled()
+            latency = last - released
+            print("%d Hz: %d frames during the drag, %d in all, last frame %.3f s after the "
+                  "release" % (rate, during, swaps - before, latency), file=sys.stderr)
+            self.assertGreaterEqual(during, FRAMES_DURING_DRAG, "the picture kept up with the drag")
+            self.assertLessEqual(latency, LAST_FRAME_WITHIN, "no backlog of frames after the release")
+            x.close(window)
+            self.assertEqual(app.wait(), 0, app.stderr())
+
+    def test_a_125_hz_scaling_drag_keeps_up(self):
+        self.scaling_drag_keeps_up(125)
+
+    def test_a_1000_hz_scaling_drag_keeps_up(self):
+        self.scaling_drag_keeps_up(1000)
+
+    def test_a_rotation_drag_spins_one_step_per_frame_after_the_release(self):
+        with XServer() as x:
+            app, window, record = self.start(x)
+            # A pixel a motion across the window: every frame's step is a turn.
+            self.drag(x, window, 125, False, ((25, 150), (275, 150)), path=("--line",))
+            turned = x.capture(window)
+            x.wait_for_change(window, turned, "the cube to go on spinning")
+            # One spin step per pass of the loop, and one frame per step: the display's rate.
+            start_swaps, start_time = record.read()
+            time.sleep(1.0)
+            swaps, last = record.read()
+            rate = (swaps - start_swaps) / (last - start_time)
+            print("spinning at %.1f frames/s" % rate, file=sys.stderr)
+            self.assertLessEqual(rate, REFRESH_HZ * 1.05)
+            self.assertGreaterEqual(rate, REFRESH_HZ * 0.5)
+            x.close(window)
+            closed = time.monotonic()
+            self.assertEqual(app.wait(), 0, app.stderr())
+            self.assertLess(time.monotonic() - closed, DEFAULT_TIMEOUT / 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
