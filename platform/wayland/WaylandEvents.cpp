@@ -23,6 +23,23 @@ namespace {
 
 constexpr int kCursorSize = 24;  // where XCURSOR_SIZE does not say
 
+// release came with wl_seat version 3; before it the objects could only be destroyed.
+void ReleasePointer(wl_pointer* pointer) {
+  if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
+    wl_pointer_release(pointer);
+  } else {
+    wl_pointer_destroy(pointer);
+  }
+}
+
+void ReleaseKeyboard(wl_keyboard* keyboard) {
+  if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+    wl_keyboard_release(keyboard);
+  } else {
+    wl_keyboard_destroy(keyboard);
+  }
+}
+
 // The button of a wl_pointer button event (Linux input codes), or 0 for any other button: those
 // are not mouse buttons to the window.
 std::int16_t ButtonFromLinux(std::uint32_t code) {
@@ -226,7 +243,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     wl_pointer_add_listener(b.pointer, &kPointerListener, nullptr);
   } else if (!pointer && b.pointer != nullptr) {
     DeliverPendingMotion(b);
-    wl_pointer_release(b.pointer);
+    ReleasePointer(b.pointer);
     b.pointer = nullptr;
     b.pointerSurface = nullptr;
     b.buttonsHeld = 0;
@@ -235,7 +252,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     b.keyboard = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(b.keyboard, &kKeyboardListener, nullptr);
   } else if (!keyboard && b.keyboard != nullptr) {
-    wl_keyboard_release(b.keyboard);
+    ReleaseKeyboard(b.keyboard);
     b.keyboard = nullptr;
     b.shift = 0;
   }
@@ -257,8 +274,8 @@ void ReleaseSeat(Backend& b) {
   if (b.cursorTheme != nullptr) wl_cursor_theme_destroy(b.cursorTheme);
   b.cursorSurface = nullptr;
   b.cursorTheme = nullptr;
-  if (b.pointer != nullptr) wl_pointer_release(b.pointer);
-  if (b.keyboard != nullptr) wl_keyboard_release(b.keyboard);
+  if (b.pointer != nullptr) ReleasePointer(b.pointer);
+  if (b.keyboard != nullptr) ReleaseKeyboard(b.keyboard);
   b.pointer = nullptr;
   b.keyboard = nullptr;
   if (b.keyState != nullptr) xkb_state_unref(b.keyState);
