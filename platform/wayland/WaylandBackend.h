@@ -46,6 +46,8 @@ struct xkb_state;
 struct libdecor;
 struct wl_cursor_theme;
 struct libdecor_frame;
+struct libdecor_frame_interface;
+struct libdecor_interface;
 
 namespace Wayland {
 
@@ -181,7 +183,12 @@ void DestroyMainSurface(Backend& b);
 void ApplySize(Backend& b, int logicalWidth, int logicalHeight);
 void OnSurfaceScaleChanged(Backend& b);
 
-// WaylandInput.cpp: the seat's pointer and keyboard.
+// WaylandEvents.cpp: the main window's events (configures, close, outputs, scale) and the seat's
+// pointer and keyboard, to the window's handlers.
+void ListenToSurface(Backend& b);                // the surface and its fractional scale
+void ListenToToplevel(Backend& b);               // its xdg_surface and xdg_toplevel
+libdecor_frame_interface* MainFrameInterface();  // the toplevel's, where libdecor makes it
+libdecor_interface* DecorContextInterface();
 void BindSeat(Backend& b);
 void ReleaseSeat(Backend& b);
 // Delivers a motion that is waiting; done before any other event, and at the end of a pump.
