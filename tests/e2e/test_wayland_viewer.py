@@ -249,6 +249,32 @@ class MainWindow(unittest.TestCase):
                 self.s.assert_still(self, picture)
 
 
+class Coalescing(unittest.TestCase):
+    def test_a_burst_of_motions_moves_once_per_drag_and_never_across_a_button(self):
+        # Two Shift-drags in small steps queue up while the viewer is stopped; it then reads
+        # them in one pump. Each drag gets its last motion alone, delivered before its release:
+        # up 150 (half the client) multiplies the scale by 1.5, then down 75 by 0.75. Step by
+        # step they would give 1.033^15 and 0.983^15, and a motion merged past a release none.
+        s = Session(self)
+        s.main_window()
+        pid = s.app.process.pid
+        with s.sway.hold_keys("shift") as hold:
+            wait_until(lambda: waiting_on_stdin(hold._process.pid), what="wtype to hold shift")
+            s.move((150, 290))
+            os.kill(pid, signal.SIGSTOP)
+            try:
+                for ys in (range(280, 139, -10), range(145, 216, 5)):
+                    s.pointer().press()
+                    for y in ys:
+                        s.move((150, y))
+                    s.pointer().release()
+            finally:
+                os.kill(pid, signal.SIGCONT)
+            s.move(PARKED)
+            picture = s.wait_for_picture(cube_of_scale(1.5 * 0.75), "the cube at 1.125")
+        s.assert_still(self, picture)
+
+
 class ScaledOutput(unittest.TestCase):
     def test_at_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
         s = Session(self, scale=2)
