@@ -2,7 +2,7 @@
 # cpack in a build tree makes lumetra_VERSION_ARCH.deb on Linux and lumetra-VERSION-win64.zip in
 # a Windows (mingw-w64) build tree.
 set(CPACK_PACKAGE_NAME lumetra)
-set(CPACK_PACKAGE_VENDOR "Lumetra developers")
+set(CPACK_PACKAGE_VENDOR "The Lumetra developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3-D viewer: a lit cube turned by a mouse trackball")
 # CPack indents each line of the long description; Debian wants lines under 80 columns.
@@ -19,7 +19,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
-  set(LUMETRA_PACKAGE_MAINTAINER "Lumetra developers <dev@lumetra.example>"
+  set(LUMETRA_PACKAGE_MAINTAINER "The Lumetra developers <dev@lumetra.example>"
       CACHE STRING "Maintainer field of the .deb")
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_NAME lumetra)

@@ -25,6 +25,8 @@ packages=(
   mesa-utils
   # Packaging
   dpkg-dev fakeroot file lintian desktop-file-utils man-db
+  # Icons rendered from SVG, the Windows .ico, AppStream metadata, the Windows installer (.msi)
+  librsvg2-bin icoutils appstream wixl msitools
 )
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window icon: _NET_WM_ICON with the 32 x 32 and 16 x 16 pictures made from the icon's source
-// at build time.
+// The window icon: _NET_WM_ICON with the 16, 32 and 48 pixel pictures rendered from the icon's SVG
+// sources at build time.
 #include "platform/x11/X11Backend.h"
 
 #include <X11/Xatom.h>

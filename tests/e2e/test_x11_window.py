@@ -3,18 +3,18 @@
 reaching it, and closing it. The viewer is $LUMETRA_BINARY."""
 
 import os
+import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "resources", "icon"))
 
-import icontool  # noqa: E402
 from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
+# The icon's PNGs as the build rendered them from its SVG sources.
+ICON_DIR = os.environ.get("LUMETRA_ICON_DIR", "build/linux/resources/icon")
 MAIN = "^Lumetra$"
 
 
@@ -46,11 +46,15 @@ def cube_in_centre(size):
 
 
 def expected_icon():
+    """_NET_WM_ICON as it must be: the 16, 32 and 48 pixel PNGs, each width, height and straight
+    ARGB pixels, decoded by ImageMagick rather than by the build's own reader."""
     values = []
-    for size in (32, 16):
+    for size in (16, 32, 48):
+        rgba = subprocess.run(["convert", os.path.join(ICON_DIR, "lumetra-%d.png" % size),
+                               "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
         values += [size, size]
-        values += [0 if c is None else 0xFF000000 | (c[0] << 16) | (c[1] << 8) | c[2]
-                   for row in icontool.scaled(size) for c in row]
+        values += [(rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]
+                   for i in range(0, len(rgba), 4)]
     return values
 
 
@@ -76,10 +80,11 @@ class MainWindow(unittest.TestCase):
         self.assertIn("WM_DELETE_WINDOW",
                       self.x.run("xprop", "-id", str(self.window), "WM_PROTOCOLS"))
 
-    def test_icon_carries_the_32_and_16_pixel_pictures(self):
+    def test_icon_carries_the_16_32_and_48_pixel_pictures(self):
         icon = self.x.cardinal_property(self.window, "_NET_WM_ICON")
-        self.assertEqual(icon[:2], [32, 32])
-        self.assertEqual(icon[2 + 32 * 32:4 + 32 * 32], [16, 16])
+        self.assertEqual(icon[:2], [16, 16])
+        self.assertEqual(icon[2 + 16 * 16:4 + 16 * 16], [32, 32])
+        self.assertEqual(icon[4 + 16 * 16 + 32 * 32:6 + 16 * 16 + 32 * 32], [48, 48])
         self.assertEqual(icon, expected_icon())
 
     def test_shows_the_cube_and_has_the_focus(self):

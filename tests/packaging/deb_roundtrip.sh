@@ -76,11 +76,16 @@ files=(
   usr/share/applications/lumetra.desktop
   usr/share/doc/lumetra/changelog.gz
   usr/share/doc/lumetra/copyright
+  usr/share/icons/hicolor/128x128/apps/lumetra.png
   usr/share/icons/hicolor/16x16/apps/lumetra.png
+  usr/share/icons/hicolor/24x24/apps/lumetra.png
   usr/share/icons/hicolor/256x256/apps/lumetra.png
   usr/share/icons/hicolor/32x32/apps/lumetra.png
   usr/share/icons/hicolor/48x48/apps/lumetra.png
+  usr/share/icons/hicolor/64x64/apps/lumetra.png
+  usr/share/icons/hicolor/scalable/apps/lumetra.svg
   usr/share/man/man1/lumetra.1.gz
+  usr/share/metainfo/lumetra.metainfo.xml
 )
 dpkg-deb -c "$deb" >"$work/contents"
 expected=$(printf './%s\n' "${files[@]}" | sort)
@@ -117,11 +122,54 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [[ $(command -v "${exec_line%% *}") == /usr/bin/lumetra ]] || fail "Exec=$exec_line is not the viewer"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-for size in 16 32 48 256; do
+for size in 16 24 32 48 64 128 256; do
   png=/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
   description=$(file -b "$png")
-  [[ $description == "PNG image data, $size x $size, "* ]] || fail "$png: $description"
+  [[ $description == "PNG image data, $size x $size, 8-bit/color RGBA, "* ]] || fail "$png: $description"
 done
+svg=/usr/share/icons/hicolor/scalable/apps/$icon.svg
+[[ $(file -b --mime-type "$svg") == image/svg+xml ]] || fail "$svg: $(file -b "$svg")"
+
+# The software centres' entry: valid, and naming the desktop entry, icon and program installed.
+# Its id is "lumetra", not a reverse domain name: that finding alone is told to stay a note.
+metainfo=/usr/share/metainfo/lumetra.metainfo.xml
+appstreamcli validate --no-net --explain --override=cid-desktopapp-is-not-rdns=info "$metainfo" \
+  >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate $metainfo"; }
+python3 - "$metainfo" "$desktop" "$icon" "$version" <<'EOF'
+import os, sys, xml.etree.ElementTree as ET
+metainfo, desktop, icon, version = sys.argv[1:]
+root = ET.parse(metainfo).getroot()
+def text(path):
+    node = root.find(path)
+    return None if node is None else node.text
+def attribute(path, name):
+    node = root.find(path)
+    return None if node is None else node.get(name)
+checks = [
+    ("id", text("id"), os.path.basename(desktop)[:-len(".desktop")]),
+    ("launchable", text("launchable[@type='desktop-id']"), os.path.basename(desktop)),
+    ("icon", text("icon[@type='stock']"), icon),
+    ("provides binary", text("provides/binary"), "lumetra"),
+    ("project_license", text("project_license"), "MIT"),
+    ("release", attribute("releases/release", "version"), version),
+    ("content rating", attribute("content_rating", "type"), "oars-1.1"),
+]
+for what, got, want in checks:
+    if got != want:
+        sys.exit("FAIL: %s in %s is %r, not %r" % (what, metainfo, got, want))
+if not os.access("/usr/bin/" + text("provides/binary"), os.X_OK):
+    sys.exit("FAIL: %s provides a binary that is not installed" % metainfo)
+if not (text("screenshots/screenshot/image") or "").startswith("https://"):
+    sys.exit("FAIL: %s has no screenshot image URL" % metainfo)
+EOF
+# AppStream's own pool, as a software centre reads it, finds the installed component (a cache of
+# its own, so the machine's stays as it was).
+mkdir -p "$work/appstream-cache"
+timeout 120 appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" lumetra \
+  >"$work/appstream-get.log" 2>&1 || true
+grep -q '^Identifier: lumetra ' "$work/appstream-get.log" ||
+  { cat "$work/appstream-get.log"; fail "appstreamcli get lumetra does not find the installed component"; }
+sed -n "1,12s/^/appstream: /p" "$work/appstream-get.log"
 
 [[ $(man -w lumetra) == /usr/share/man/man1/lumetra.1.gz ]] || fail "man -w lumetra: $(man -w lumetra)"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -Tutf8 -Z lumetra 2>&1 >/dev/null)

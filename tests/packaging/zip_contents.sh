@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# zip_contents.sh SOURCE_DIR WORK_DIR: cross-builds the Windows viewer (preset `windows`) in
-# WORK_DIR, makes its zip with cpack and checks what a user unpacks: lumetra.exe and readme.txt
-# and nothing else, an exe for the GUI subsystem without debug sections that imports only DLLs
-# every Windows has, and that the unpacked exe, run under Wine on $DISPLAY, opens its window
-# "Lumetra" and ends with status 0 when the window is closed with Alt+F4.
+# zip_contents.sh WORK_DIR: makes the zip of the Windows build in WORK_DIR/build (windows_build.sh)
+# with cpack and checks what a user unpacks: lumetra.exe and readme.txt and nothing else, an exe
+# for the GUI subsystem without debug sections that imports only DLLs every Windows has, with its
+# version information and icon, and that the unpacked exe, run under Wine on $DISPLAY, opens its
+# window "Lumetra" and ends with status 0 when the window is closed with Alt+F4.
 set -euo pipefail
-source=$(cd "$1" && pwd)
-mkdir -p "$2"
-work=$(cd "$2" && pwd)
+work=$(cd "$1" && pwd)
+tests=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+source "$tests/wine_viewer.sh"
 
 # --- The zip as cpack makes it -----------------------------------------------------------------
 build=$work/build
-cmake --preset windows -S "$source" -B "$build" -DLUMETRA_BUILD_TESTS=OFF >"$work/configure.log" 2>&1 ||
-  { cat "$work/configure.log"; fail "configuring the Windows build"; }
-cmake --build "$build" -j4 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "Windows build"; }
+[[ -f $build/CMakeCache.txt ]] || fail "no Windows build in $build (windows_build.sh makes it)"
 rm -rf "$work/out"
 (cd "$build" && cpack -B "$work/out") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -58,6 +56,8 @@ debug_sections=$(grep '^\.debug' <<<"$sections" || true)
 [[ -z $debug_sections ]] || fail "the packaged exe keeps debug sections:"$'\n'"$debug_sections"
 # Explorer shows the exe with the icon of its resources.
 grep -Fxq .rsrc <<<"$sections" || fail "the packaged exe has no resources (icon)"
+python3 "$tests/windows_resources.py" "$exe" "$build/resources/icon" "$version" ||
+  fail "the packaged exe's resources"
 
 # Only DLLs of Windows itself: the exe must run from the unpacked folder on a bare system.
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort -u)
@@ -75,21 +75,8 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot"; }
   timeout 60 wineserver -w
 fi
-(cd "$unpacked" && exec timeout 60 wine lumetra.exe) >"$work/wine.log" 2>&1 &
-viewer=$!
-trap 'kill "$viewer" 2>/dev/null || true; timeout 20 wineserver -k 2>/dev/null || true' EXIT
-window=
-for _ in $(seq 1 300); do
-  kill -0 "$viewer" 2>/dev/null || { cat "$work/wine.log"; fail "lumetra.exe ended before its window showed"; }
-  window=$(xdotool search --onlyvisible --name '^Lumetra$' 2>/dev/null | head -n1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "no visible window 'Lumetra' within 30 s"
-# Without a window manager the window takes the focus only when asked to.
-xdotool windowfocus --sync "$window"
-xdotool key alt+F4
-status=0
-wait "$viewer" || status=$?
-[[ $status == 0 ]] || { cat "$work/wine.log"; fail "lumetra.exe ended with status $status after Alt+F4"; }
+viewer=
+trap 'if [[ -n $viewer ]]; then kill "$viewer" 2>/dev/null || true; fi; timeout 20 wineserver -k 2>/dev/null || true' EXIT
+start_viewer "$unpacked" lumetra.exe "$work/wine.log"
+close_viewer "$work/wine.log"
 echo "unpacked, started under Wine and closed $(basename "$zip")"

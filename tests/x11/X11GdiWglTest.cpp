@@ -235,7 +235,7 @@ TEST_F(X11GdiWgl, SetPixelFormatRemakesTheHiddenWindowWithTheConfigsVisual) {
   EXPECT_EQ(FactsOf(display_, after), factsBefore);
   EXPECT_EQ(factsBefore.name, "Lumetra");
   EXPECT_EQ(factsBefore.className, std::string("lumetra\0Lumetra\0", 16));
-  EXPECT_EQ(factsBefore.iconLength, 2u + 32 * 32 + 2 + 16 * 16);
+  EXPECT_EQ(factsBefore.iconLength, 2u + 16 * 16 + 2 + 32 * 32 + 2 + 48 * 48);
 
   // A window takes its format once.
   EXPECT_FALSE(SetPixelFormat(hdc, number, &request));
