@@ -7,7 +7,7 @@ window is hidden), a compositor that dies, the fatal box when EGL has no configu
 libdecor's title bar under weston, which offers no xdg-decoration.
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives the pointer and
-$LUMETRA_EGL_NO_CONFIG (tests/support/egl-no-config) takes EGL's configurations away. Exits with
+$LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an EGL call fail. Exits with
 status 77 (skipped) where sway is not installed."""
 
 import os
@@ -29,7 +29,22 @@ from test_viewer import (CLIENT, COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES,
                          silhouette)
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
-NO_CONFIG = os.environ.get("LUMETRA_EGL_NO_CONFIG", "build/linux/tests/support/egl-no-config.so")
+FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
+
+
+def joined(name, value, separator):
+    present = os.environ.get(name)
+    return value + separator + present if present else value
+
+
+def egl_fault(call):
+    """The environment under which `call` fails (tests/support/egl-fault), beside the test's own
+    preloads and sanitizer options."""
+    return {"LD_PRELOAD": joined("LD_PRELOAD", FAULT_LIB, " "), "LUMETRA_EGL_FAULT": call,
+            "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+
+
+NO_CONFIG = egl_fault("eglChooseConfig")
 MAIN = "^Lumetra$"
 BOX = "^Fatal Error In Lumetra$"
 BOX_GREY = (240, 240, 240)  # the message box's background
@@ -359,7 +374,7 @@ class LostCompositor(unittest.TestCase):
         for name in ("idle", "spinning", "in the fatal box"):
             with self.subTest(name):
                 if name == "in the fatal box":
-                    s = Session(self, env={"LD_PRELOAD": NO_CONFIG})
+                    s = Session(self, env=NO_CONFIG)
                     s.sway.wait_for_view(BOX, timeout=20)
                 else:
                     s = Session(self)
@@ -395,7 +410,7 @@ class FatalError(unittest.TestCase):
         ]
         for name, dismiss in ways:
             with self.subTest(name):
-                s = Session(self, env={"LD_PRELOAD": NO_CONFIG})
+                s = Session(self, env=NO_CONFIG)
                 rect, picture = self.box(s)
                 if name == "Return":
                     # The stop icon: a red disc with a white cross at its centre.
@@ -495,7 +510,7 @@ class WithoutServerDecorations(unittest.TestCase):
         if shutil.which("weston") is None:
             self.skipTest("weston is not installed")
         weston = Weston(self)
-        app = Program(weston, [BINARY], env={"LD_PRELOAD": NO_CONFIG})
+        app = Program(weston, [BINARY], env=NO_CONFIG)
 
         shot = weston.settled_screenshot(lambda shot: shot.count(is_red) > 200, "the box")
         left, top, _, _ = shot.bounding_box(is_red)
@@ -522,6 +537,21 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertLess(max(background), 120, "the band is not dark")
         lighter = sum(n for p, n in colours.items() if min(p) > max(background) + 60)
         self.assertGreater(lighter, 50, "nothing drawn on the band")
+
+
+class SetupFailures(unittest.TestCase):
+    def test_each_failing_egl_call_is_named_on_one_line_and_no_window_is_left(self):
+        for call, expected in [
+                ("eglCreateWindowSurface", "lumetra: could not set the pixel format of the window\n"),
+                ("eglCreateContext", "lumetra: could not create the OpenGL rendering context\n"),
+                ("eglMakeCurrent",
+                 "lumetra: could not make the OpenGL rendering context current\n")]:
+            with self.subTest(call):
+                s = Session(self, env=egl_fault(call))
+                self.assertEqual(s.app.wait(timeout=10.0), 1)
+                self.assertEqual(s.app.stderr(), expected)
+                self.assertEqual(s.sway.views(MAIN), [], "a window is left")
+                s.sway.stop()
 
 
 def main(argv):
