@@ -86,6 +86,8 @@ class MessageBox {
   MessageBox(Backend& b, const std::string& text, const std::string& title, unsigned style)
       : b_(b), text_(text), icon_((style & kIconMask) == MB_ICONERROR) {
     Measure(title);
+    // Sharp on the most scaled output, which the compositor shrinks for the others.
+    for (const Output& o : b.outputs) scale_ = std::max(scale_, o.scale);
     surface_ = wl_compositor_create_surface(b.compositor);
     b.messageBox.surface = surface_;
     b.messageBox.dismissed = false;
@@ -171,8 +173,10 @@ class MessageBox {
 
   // The picture, into a shared-memory buffer the compositor reads.
   void Draw() {
-    const int stride = layout_.width * 4;
-    size_ = static_cast<size_t>(stride) * layout_.height;
+    const int width = layout_.width * scale_;
+    const int height = layout_.height * scale_;
+    const int stride = width * 4;
+    size_ = static_cast<size_t>(stride) * height;
     const int fd = memfd_create("lumetra-message-box", MFD_CLOEXEC);
     if (fd < 0) return;
     if (ftruncate(fd, static_cast<off_t>(size_)) != 0) {
@@ -186,15 +190,14 @@ class MessageBox {
     }
     pixels_ = pixels;
     wl_shm_pool* pool = wl_shm_create_pool(b_.shm, fd, static_cast<int32_t>(size_));
-    buffer_ = wl_shm_pool_create_buffer(pool, 0, layout_.width, layout_.height, stride,
-                                        WL_SHM_FORMAT_XRGB8888);
+    buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
 
     cairo_surface_t* target = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels_), CAIRO_FORMAT_RGB24, layout_.width, layout_.height,
-        stride);
+        static_cast<unsigned char*>(pixels_), CAIRO_FORMAT_RGB24, width, height, stride);
     cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, scale_, scale_);
     cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
     cairo_paint(cr);
     if (icon_) DrawStopIcon(cr, kMargin, kMargin);
@@ -230,7 +233,8 @@ class MessageBox {
     if (buffer_ == nullptr) Draw();
     if (buffer_ == nullptr) return;
     wl_surface_attach(surface_, buffer_, 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, layout_.width, layout_.height);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    wl_surface_damage_buffer(surface_, 0, 0, layout_.width * scale_, layout_.height * scale_);
     wl_surface_commit(surface_);
   }
 
@@ -268,6 +272,7 @@ class MessageBox {
   std::string text_;
   bool icon_;
   Layout layout_;
+  int scale_ = 1;  // buffer pixels to a surface pixel
   wl_surface* surface_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
