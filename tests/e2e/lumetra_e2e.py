@@ -218,6 +218,9 @@ class XServer:
     def env(self, extra=None):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
+        # A client of this server alone: the Linux viewer would take a Wayland compositor that
+        # the tests' own session has.
+        env.pop("WAYLAND_DISPLAY", None)
         env.setdefault("LP_NUM_THREADS", "0")
         env.update(extra or {})
         return env
