@@ -344,7 +344,7 @@ class Program:
             return ExitStatus(self.process.wait(timeout=timeout), self.stderr())
         except subprocess.TimeoutExpired:
             raise WaitTimeout("the program was still running after %.1f s%s"
-                              % (timeout, ExitStatus.describe(self.stderr())))
+                              % (timeout, ExitStatus.describe(self.stderr()))) from None
 
     def stderr(self):
         self._stderr.seek(0)
