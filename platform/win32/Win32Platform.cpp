@@ -113,7 +113,7 @@ void PumpEvents() {
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
-  // No owner: on the only path that shows one, the main window has never been shown.
+  // No owner: every path that shows one does so before the main window has ever been shown.
   MessageBoxW(nullptr, Utf16FromUtf8(text).c_str(), Utf16FromUtf8(title).c_str(), style);
 }
 

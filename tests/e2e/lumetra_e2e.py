@@ -72,6 +72,25 @@ class Image:
         return sum(1 for row in self.rows for p in row if predicate(p))
 
 
+# The colours of a message box's stop icon: a red disc, white strokes crossing at its centre.
+def is_red(p):
+    return p[0] >= 160 and p[1] <= 80 and p[2] <= 80
+
+
+def is_white(p):
+    return min(p) >= 230
+
+
+def stop_icon(picture):
+    """(left, top, right, bottom), inclusive, of the stop icon in picture: its red disc, of at
+    least 200 pixels, white at the centre. None while there is no such icon."""
+    if picture.count(is_red) <= 200:
+        return None
+    left, top, right, bottom = picture.bounding_box(is_red)
+    return (left, top, right, bottom) if is_white(
+        picture.pixel((left + right) // 2, (top + bottom) // 2)) else None
+
+
 def parse_xwd(data):
     """Decodes an xwd dump of a TrueColor or DirectColor window (ZPixmap, 16 to 32 bits)."""
     fields = struct.unpack(">25I", data[:100])

@@ -17,7 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import viewers  # noqa: E402
-from lumetra_e2e import XServer, wait_until  # noqa: E402
+from lumetra_e2e import XServer, is_red, is_white, wait_until  # noqa: E402
 
 MAIN = "^Lumetra$"
 BOX = "^Fatal Error In Lumetra$"
@@ -90,14 +90,6 @@ def cube_of_scale(scale, client=CLIENT):
                 abs(bottom - top + 1 - expected) <= SIZE_TOLERANCE and
                 abs((left + right) / 2 - middle) <= 0.5 and abs((top + bottom) / 2 - middle) <= 0.5)
     return holds
-
-
-def is_red(p):
-    return p[0] >= 160 and p[1] <= 80 and p[2] <= 80
-
-
-def is_white(p):
-    return min(p) >= 230
 
 
 class Session:

@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from lumetra_e2e import Program, XServer, is_red, is_white, wait_until  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 BOX = "^Fatal Error In Lumetra$"
@@ -19,14 +19,6 @@ TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1
 # The OK button: 75 x 23 pixels, centred, 14 pixels above the lower edge.
 BUTTON_WIDTH, BUTTON_HEIGHT, MARGIN = 75, 23, 14
-
-
-def is_red(p):
-    return p[0] >= 160 and p[1] <= 80 and p[2] <= 80
-
-
-def is_white(p):
-    return min(p) >= 230
 
 
 @contextlib.contextmanager

@@ -44,8 +44,11 @@ class WindowsViewer:
     # Where Wine's display driver reads the dpi of the screen from.
     DPI_KEY = r"HKCU\Control Panel\Desktop"
 
-    def __init__(self, exe):
+    def __init__(self, exe, env=None):
+        """env: variables every start adds to those of the prefix (a copy of the exe with DLLs
+        of its own beside it, say, needs WINEDLLOVERRIDES to load them)."""
         self.exe = exe
+        self.env = dict(env or {})
         self._prefix = None
 
     def available(self):
@@ -57,11 +60,14 @@ class WindowsViewer:
             self._prefix = WinePrefix()
         return self._prefix
 
-    def start(self, x):
+    def start(self, x, env=None):
+        """The exe started under Wine, with `env` added to the viewer's variables."""
         # Wine's msgbox channel reports the text each message box is given on standard error:
         # that is how a test reads the box's text.
-        env = self.prefix().env({"WINEDEBUG": "-all,trace+msgbox"})
-        return Program(x, ["wine", self.exe], env=env)
+        variables = {"WINEDEBUG": "-all,trace+msgbox"}
+        variables.update(self.env)
+        variables.update(env or {})
+        return Program(x, ["wine", self.exe], env=self.prefix().env(variables))
 
     def end_session(self):
         # The wineserver and the desktop process stay behind, bound to the X server they

@@ -26,8 +26,8 @@ class LoadedWindow : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs main loop iterations until `done` holds or ten seconds have passed (the first lit draw compiles the
-  // renderer's pipeline, slow under the sanitizers); false on timeout.
+  // Runs main loop iterations until `done` holds or ten seconds have passed (the first lit draw
+  // compiles the renderer's pipeline, slow under the sanitizers); false on timeout.
   bool IterateUntil(const std::function<bool()>& done);
   // Runs exactly n main loop iterations.
   void Iterate(int n);
