@@ -324,6 +324,28 @@ class XServer:
         self.run(helper, str(window))
 
 
+class ExitStatus(int):
+    """A program's exit status that shows the program's standard error in its repr, so that a
+    failed assertion on the status tells why the program ended as it did."""
+
+    def __new__(cls, status, stderr):
+        value = super().__new__(cls, status)
+        value.stderr = stderr
+        return value
+
+    def __repr__(self):
+        return "%d%s" % (self, self.describe(self.stderr))
+
+    def __str__(self):
+        return int.__repr__(self)
+
+    @staticmethod
+    def describe(stderr):
+        if not stderr:
+            return " (nothing on standard error)"
+        return "; its standard error:\n" + stderr.rstrip("\n") + "\n"
+
+
 class Program:
     """A program started on an XServer, killed at the latest when the server stops. Its standard
     error goes to a file, read with stderr()."""
@@ -341,9 +363,10 @@ class Program:
     def wait(self, timeout=DEFAULT_TIMEOUT):
         """The exit status (negative: killed by that signal); WaitTimeout if still running."""
         try:
-            return self.process.wait(timeout=timeout)
+            return ExitStatus(self.process.wait(timeout=timeout), self.stderr())
         except subprocess.TimeoutExpired:
-            raise WaitTimeout("the program was still running after %.1f s" % timeout)
+            raise WaitTimeout("the program was still running after %.1f s%s"
+                              % (timeout, ExitStatus.describe(self.stderr()))) from None
 
     def stderr(self):
         self._stderr.seek(0)
