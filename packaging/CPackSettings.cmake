@@ -7,11 +7,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive 3-D viewer: a lit cube turned by a mouse trackball")
 # CPack indents each line of the long description; Debian wants lines under 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Lumetra opens one window and shows a grey, lit unit cube in perspective,\n"
-  "drawn with fixed-function OpenGL 1.1 and GLU. Dragging with the left mouse\n"
-  "button turns the cube like a virtual trackball; dragging while Shift is held\n"
-  "scales it. A rotation drag leaves the cube spinning until the next press of\n"
-  "the left button.")
+  "Lumetra opens one window and shows a grey cube under a pale green light, in\n"
+  "perspective, drawn with fixed-function OpenGL 1.1 and GLU. Dragging with the\n"
+  "left mouse button turns the cube like a virtual trackball; dragging while\n"
+  "Shift is held scales it. A rotation drag leaves the cube spinning until the\n"
+  "next press of the left button.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

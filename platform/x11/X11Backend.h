@@ -87,4 +87,26 @@ void SetWindowIcon(const Backend& b, Window window);
 // X11Events.cpp: an event of the main window to its handler.
 void DispatchEvent(Backend& b, const XEvent& event);
 
+// The seam's functions (Platform.h) and the GDI/WGL calls on this backend. The program's own
+// Platform:: functions and GDI/WGL calls reach them: through X11Seam.cpp where X11 is the only
+// backend, through the Linux program's table of backends otherwise.
+int Run(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+void DestroyMainWindow();
+float ClientWidth();
+float ClientHeight();
+HDC DeviceContext();
+void ShowMainWindow();
+void PumpEvents();
+void ShowMessageBox(const std::string& text, const std::string& title, unsigned style);
+std::string AppTitle();
+void UnloadMainWindow();
+[[noreturn]] void EndProgram(int exitStatus);
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
+BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd);
+BOOL SwapBuffers(HDC hdc);
+HGLRC wglCreateContext(HDC hdc);
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
+BOOL wglDeleteContext(HGLRC hglrc);
+
 }  // namespace X11

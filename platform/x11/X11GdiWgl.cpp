@@ -52,6 +52,8 @@ GLXFBConfig ConfigNumber(Display* display, int screen, int number) {
 
 }  // namespace
 
+namespace X11 {
+
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
   if (hdc == nullptr || hdc->display == nullptr || ppfd == nullptr) return 0;
   Display* display = hdc->display;
@@ -144,3 +146,5 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   glXDestroyContext(display, ToGlx(hglrc));
   return kTrue;
 }
+
+}  // namespace X11

@@ -292,10 +292,6 @@ class MessageBox {
 
 }  // namespace
 
-}  // namespace X11
-
-namespace Platform {
-
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
   const X11::Backend& b = X11::TheBackend();
   if (b.display == nullptr) {
@@ -307,4 +303,4 @@ void ShowMessageBox(const std::string& text, const std::string& title, unsigned 
   box.Run();
 }
 
-}  // namespace Platform
+}  // namespace X11

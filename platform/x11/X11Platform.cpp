@@ -18,12 +18,15 @@ Backend& TheBackend() {
   return backend;
 }
 
-}  // namespace X11
-
-namespace Platform {
+// The seam's functions on this backend: the program's Platform:: functions call these (X11Seam.cpp
+// where X11 is the only backend, the Linux program's table otherwise).
+using Platform::kExitFatal;
+using Platform::kExitSuccess;
+using Platform::WindowEvents;
+using Platform::WindowProperties;
 
 int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
+  if (!X11::CreateMainWindow(properties, events)) return kExitFatal;
   events.Form_Load();
   DestroyMainWindow();
   return kExitSuccess;
@@ -115,4 +118,4 @@ void EndProgram(int exitStatus) {
   std::exit(exitStatus);
 }
 
-}  // namespace Platform
+}  // namespace X11

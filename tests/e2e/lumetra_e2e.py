@@ -261,6 +261,9 @@ class XServer:
     def env(self, extra=None):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
+        # A client of this server alone: the Linux viewer would take a Wayland compositor that
+        # the tests' own session has.
+        env.pop("WAYLAND_DISPLAY", None)
         env.setdefault("LP_NUM_THREADS", "0")
         env.update(extra or {})
         return env
@@ -370,6 +373,28 @@ class XServer:
         self.run(helper, str(window))
 
 
+class ExitStatus(int):
+    """A program's exit status that shows the program's standard error in its repr, so that a
+    failed assertion on the status tells why the program ended as it did."""
+
+    def __new__(cls, status, stderr):
+        value = super().__new__(cls, status)
+        value.stderr = stderr
+        return value
+
+    def __repr__(self):
+        return "%d%s" % (self, self.describe(self.stderr))
+
+    def __str__(self):
+        return int.__repr__(self)
+
+    @staticmethod
+    def describe(stderr):
+        if not stderr:
+            return " (nothing on standard error)"
+        return "; its standard error:\n" + stderr.rstrip("\n") + "\n"
+
+
 class Program:
     """A program started on an XServer, killed at the latest when the server stops. Its standard
     error goes to a file, read with stderr()."""
@@ -389,9 +414,10 @@ class Program:
         the (scaled) timeout has passed."""
         timeout = scaled(timeout)
         try:
-            return self.process.wait(timeout=timeout)
+            return ExitStatus(self.process.wait(timeout=timeout), self.stderr())
         except subprocess.TimeoutExpired:
-            raise WaitTimeout("the program was still running after %.1f s" % timeout)
+            raise WaitTimeout("the program was still running after %.1f s%s"
+                              % (timeout, ExitStatus.describe(self.stderr()))) from None
 
     def stderr(self):
         self._stderr.seek(0)

@@ -230,7 +230,10 @@ class MainWindow(unittest.TestCase):
 class Closing(unittest.TestCase):
     def test_each_way_of_closing_ends_the_program_with_status_0(self):
         ways = [
-            ("Alt+F4", lambda x, w: x.xdotool("windowactivate", "--sync", w, "key", "alt+F4")),
+            # To the window main_window() made active. Activating it again right before the
+            # keys makes openbox refocus it, and a key pressed while it does so may miss
+            # openbox's binding and go to the viewer instead.
+            ("Alt+F4", lambda x, w: x.xdotool("key", "alt+F4")),
             ("the window manager's close", lambda x, w: x.close(w)),
         ]
         for name, close in ways:

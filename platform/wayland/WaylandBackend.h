@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// The Wayland backend: the platform seam on one compositor connection (xdg-shell), and the
+// GDI/WGL stand-in on EGL with desktop OpenGL.
+//
+// What it does: one toplevel with its caption, app id and fixed size (min = max; a size the
+// compositor proposes is taken only for maximise and fullscreen), and the compositor's title bar
+// through xdg-decoration, or libdecor's where the compositor draws none; 4500 twips at 96 logical
+// pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1 with
+// wp_viewporter where offered, the integer output scale otherwise), so that the client size in
+// pixels grows with the scale; pointer input with Shift, Ctrl and Alt from the keyboard
+// (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, paced by frame
+// callbacks without ever waiting (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into
+// shared memory, which needs no EGL (WaylandMessageBox.cpp). A lost compositor ends the program at
+// once (WaylandDisplay.cpp). What it does not do: report minimising (Wayland tells a client nothing
+// of it, so the client size never reads 0 x 0), place the window (the compositor does), or take
+// keyboard input beyond the modifiers.
+//
+// The state below is internal to platform/wayland (and to the backend's own tests): one record,
+// reached through TheBackend().
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <EGL/egl.h>
+#include <wayland-client.h>
+#include <wayland-egl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/wayland/WaylandDpi.h"
+#include "platform/wayland/WaylandPixelFormat.h"
+
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewporter;
+struct wp_viewport;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+struct libdecor;
+struct wl_cursor_theme;
+struct libdecor_frame;
+struct libdecor_frame_interface;
+struct libdecor_interface;
+
+namespace Wayland {
+
+// What HDC points at (cast: the X11 backend in the same program has its own record).
+struct Drawable {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLConfig config = nullptr;  // set by SetPixelFormat
+  wl_egl_window* window = nullptr;
+  EGLSurface surface = EGL_NO_SURFACE;
+};
+
+struct Output {
+  wl_output* output = nullptr;
+  std::uint32_t name = 0;  // the registry's
+  int scale = 1;
+};
+
+// The state a configure event proposes, applied at xdg_surface.configure.
+struct PendingConfigure {
+  int width = 0;  // logical; 0: the client's choice
+  int height = 0;
+  bool maximised = false;
+  bool fullscreen = false;
+};
+
+// Where the open message box is, for the input handlers: a release of the left button over OK,
+// or Return, Space or Escape, dismisses it.
+struct MessageBoxInput {
+  wl_surface* surface = nullptr;
+  int buttonLeft = 0;  // the OK button, surface pixels
+  int buttonTop = 0;
+  int buttonRight = 0;
+  int buttonBottom = 0;
+  bool dismissed = false;
+};
+
+struct Backend {
+  wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
+  wl_compositor* compositor = nullptr;
+  wl_shm* shm = nullptr;
+  wl_seat* seat = nullptr;
+  xdg_wm_base* wmBase = nullptr;
+  zxdg_decoration_manager_v1* decorationManager = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
+  wp_viewporter* viewporter = nullptr;
+  std::vector<Output> outputs;
+
+  wl_pointer* pointer = nullptr;
+  wl_keyboard* keyboard = nullptr;
+  xkb_context* xkb = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* keyState = nullptr;
+
+  Platform::WindowEvents* events = nullptr;
+  Platform::WindowProperties properties;
+
+  // The main window.
+  wl_surface* surface = nullptr;
+  xdg_surface* xdgSurface = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  libdecor* decorContext = nullptr;  // where the compositor draws no title bar
+  libdecor_frame* decorFrame = nullptr;
+  wp_fractional_scale_v1* fractionalScale = nullptr;
+  wp_viewport* viewport = nullptr;
+  std::vector<wl_output*> enteredOutputs;
+  Drawable drawable;
+
+  int designWidth = 0;  // logical pixels
+  int designHeight = 0;
+  int logicalWidth = 0;  // as shown now
+  int logicalHeight = 0;
+  int integerScale = 1;        // the largest scale of the outputs the surface is on
+  int fractionalScale120 = 0;  // the compositor's preferred scale; 0 until it says one
+  PendingConfigure pending;
+  bool shown = false;       // ShowMainWindow ran
+  bool configured = false;  // the first configure was acknowledged
+
+  // Presentation: at most one frame waits for the compositor's frame callback.
+  wl_callback* frameCallback = nullptr;
+  std::int64_t frameRequestedAtNs = 0;
+  bool swapDeferred = false;
+
+  // Pointer and keys.
+  wl_surface* pointerSurface = nullptr;  // the surface the pointer is over, or null
+  double pointerX = 0.0;                 // surface-local, logical pixels
+  double pointerY = 0.0;
+  bool motionPending = false;  // a motion not yet delivered
+  std::int16_t buttonsHeld = 0;
+  std::int16_t shift = 0;
+  wl_cursor_theme* cursorTheme = nullptr;  // loaded at cursorScale times its size
+  int cursorScale = 0;
+  wl_surface* cursorSurface = nullptr;
+
+  MessageBoxInput messageBox;
+};
+
+// The one instance, created empty and reset by DestroyMainWindow.
+Backend& TheBackend();
+
+// The buffer scale in 120ths: the fractional one where the compositor gives one, else the
+// integer scale of the outputs.
+inline int Scale120(const Backend& b) {
+  return b.fractionalScale120 > 0 ? b.fractionalScale120 : b.integerScale * kScaleDenominator;
+}
+inline int BufferWidth(const Backend& b) { return BufferFromLogical(b.logicalWidth, Scale120(b)); }
+inline int BufferHeight(const Backend& b) {
+  return BufferFromLogical(b.logicalHeight, Scale120(b));
+}
+
+// WaylandDisplay.cpp: the connection and its globals.
+bool Connect(Backend& b);  // false (silently) when no compositor answers
+void Disconnect(Backend& b);
+// Dispatches what is already queued, then reads and dispatches what the socket holds, without
+// waiting. A lost connection ends the program.
+void DispatchWithoutWaiting(Backend& b);
+// Waits for events and dispatches them (the message box's modal loop).
+void WaitAndDispatch(Backend& b);
+// Sends what is buffered; a lost connection ends the program.
+void Flush(Backend& b);
+// Ends the program if the connection has broken.
+void ExitIfLost(Backend& b);
+
+// WaylandWindow.cpp: the main window's surface and toplevel.
+// The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
+void CreateMainSurface(Backend& b);
+// Asks for the first configure; its resize and paint come from a later pump.
+void MapMainSurface(Backend& b);
+void DestroyMainSurface(Backend& b);
+// Applies a new buffer scale or logical size: the EGL window, the surface's scale, and a resize
+// and a paint once the window is on screen.
+void ApplySize(Backend& b, int logicalWidth, int logicalHeight);
+void OnSurfaceScaleChanged(Backend& b);
+
+// WaylandEvents.cpp: the main window's events (configures, close, outputs, scale) and the seat's
+// pointer and keyboard, to the window's handlers.
+void ListenToSurface(Backend& b);                // the surface and its fractional scale
+void ListenToToplevel(Backend& b);               // its xdg_surface and xdg_toplevel
+libdecor_frame_interface* MainFrameInterface();  // the toplevel's, where libdecor makes it
+libdecor_interface* DecorContextInterface();
+void BindSeat(Backend& b);
+void ReleaseSeat(Backend& b);
+// Delivers a motion that is waiting; done before any other event, and at the end of a pump.
+void DeliverPendingMotion(Backend& b);
+
+// WaylandGdiWgl.cpp
+// Presents a deferred frame once the compositor asked for the next one.
+void OnFrameDone(Backend& b);
+
+// The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
+// program's table of backends holds (WaylandConnect.cpp).
+bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+void DestroyMainWindow();
+float ClientWidth();
+float ClientHeight();
+HDC DeviceContext();
+void ShowMainWindow();
+void PumpEvents();
+void ShowMessageBox(const std::string& text, const std::string& title, unsigned style);
+std::string AppTitle();
+void UnloadMainWindow();
+[[noreturn]] void EndProgram(int exitStatus);
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
+BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd);
+BOOL SwapBuffers(HDC hdc);
+HGLRC wglCreateContext(HDC hdc);
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
+BOOL wglDeleteContext(HGLRC hglrc);
+
+}  // namespace Wayland

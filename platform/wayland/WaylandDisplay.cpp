@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+// The compositor connection: its globals, the outputs' scales, reading events without waiting,
+// and what happens when the compositor goes away.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "fractional-scale-v1-client-protocol.h"
+#include "platform/wayland/WaylandBackend.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace Wayland {
+
+namespace {
+
+// The newest versions the backend knows how to use.
+constexpr std::uint32_t kCompositorVersion = 4;  // damage_buffer
+constexpr std::uint32_t kSeatVersion = 5;        // wl_pointer.frame
+constexpr std::uint32_t kOutputVersion = 2;      // wl_output.scale
+constexpr std::uint32_t kWmBaseVersion = 1;
+
+// One line, then out without exit handlers that might touch the dead connection again.
+[[noreturn]] void ExitLost() {
+  static const char kMessage[] = "lumetra: lost the connection to the Wayland compositor\n";
+  const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)written;
+  _exit(Platform::kExitLostDisplay);
+}
+
+void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                      const char*, int32_t) {}
+void OnOutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void OnOutputDone(void*, wl_output*) { OnSurfaceScaleChanged(TheBackend()); }
+void OnOutputScale(void*, wl_output* output, int32_t factor) {
+  for (Output& o : TheBackend().outputs) {
+    if (o.output == output) o.scale = factor < 1 ? 1 : factor;
+  }
+}
+// name and description: wl_output version 4, not bound.
+const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone,
+                                            OnOutputScale,    nullptr,      nullptr};
+
+void OnPing(void*, xdg_wm_base* wmBase, uint32_t serial) { xdg_wm_base_pong(wmBase, serial); }
+const xdg_wm_base_listener kWmBaseListener = {OnPing};
+
+template <typename Interface>
+Interface* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface,
+                uint32_t offered, uint32_t wanted) {
+  return static_cast<Interface*>(
+      wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+}
+
+void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
+  Backend& b = TheBackend();
+  if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 3) {
+    b.compositor =
+        Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
+  } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+    b.shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && b.seat == nullptr) {
+    b.seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+    BindSeat(b);
+  } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
+    Output output;
+    output.output = Bind<wl_output>(registry, name, &wl_output_interface, version, kOutputVersion);
+    output.name = name;
+    wl_output_add_listener(output.output, &kOutputListener, nullptr);
+    b.outputs.push_back(output);
+  } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
+    b.wmBase = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, kWmBaseVersion);
+    xdg_wm_base_add_listener(b.wmBase, &kWmBaseListener, nullptr);
+  } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
+    b.decorationManager = Bind<zxdg_decoration_manager_v1>(
+        registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+  } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+    b.fractionalScaleManager = Bind<wp_fractional_scale_manager_v1>(
+        registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+    b.viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+  }
+}
+
+void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
+  Backend& b = TheBackend();
+  auto gone = std::find_if(b.outputs.begin(), b.outputs.end(),
+                           [name](const Output& o) { return o.name == name; });
+  if (gone == b.outputs.end()) return;
+  wl_output* output = gone->output;
+  b.outputs.erase(gone);
+  b.enteredOutputs.erase(std::remove(b.enteredOutputs.begin(), b.enteredOutputs.end(), output),
+                         b.enteredOutputs.end());
+  wl_output_destroy(output);
+  OnSurfaceScaleChanged(b);
+}
+
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+// libwayland looks for a socket name that is not a path in XDG_RUNTIME_DIR, and says so on stderr
+// when that is unset. Then no compositor can be reached, and the attempt is not made.
+bool SocketCanBeFound() {
+  if (std::getenv("WAYLAND_SOCKET") != nullptr) return true;
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name != nullptr && name[0] == '/') return true;
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  return runtimeDir != nullptr && runtimeDir[0] != '\0';
+}
+
+template <typename Proxy>
+void DestroyProxy(Proxy*& proxy, void (*destroy)(Proxy*)) {
+  if (proxy != nullptr) destroy(proxy);
+  proxy = nullptr;
+}
+
+}  // namespace
+
+bool Connect(Backend& b) {
+  if (!SocketCanBeFound()) return false;
+  b.display = wl_display_connect(nullptr);
+  if (b.display == nullptr) return false;
+  b.registry = wl_display_get_registry(b.display);
+  wl_registry_add_listener(b.registry, &kRegistryListener, nullptr);
+  // The globals, then the events their binding brought (the outputs' scales, the seat's
+  // capabilities).
+  if (wl_display_roundtrip(b.display) < 0 || wl_display_roundtrip(b.display) < 0 ||
+      b.compositor == nullptr || b.wmBase == nullptr) {
+    Disconnect(b);
+    return false;
+  }
+  return true;
+}
+
+void Disconnect(Backend& b) {
+  if (b.display == nullptr) return;
+  ReleaseSeat(b);
+  for (Output& o : b.outputs) wl_output_destroy(o.output);
+  b.outputs.clear();
+  DestroyProxy(b.viewporter, wp_viewporter_destroy);
+  DestroyProxy(b.fractionalScaleManager, wp_fractional_scale_manager_v1_destroy);
+  DestroyProxy(b.decorationManager, zxdg_decoration_manager_v1_destroy);
+  DestroyProxy(b.wmBase, xdg_wm_base_destroy);
+  DestroyProxy(b.seat, wl_seat_destroy);
+  DestroyProxy(b.shm, wl_shm_destroy);
+  DestroyProxy(b.compositor, wl_compositor_destroy);
+  DestroyProxy(b.registry, wl_registry_destroy);
+  wl_display_disconnect(b.display);
+  b.display = nullptr;
+}
+
+void ExitIfLost(Backend& b) {
+  if (wl_display_get_error(b.display) != 0) ExitLost();
+}
+
+void Flush(Backend& b) {
+  // EAGAIN: the socket is full for now; the rest goes with the next flush.
+  if (wl_display_flush(b.display) < 0 && errno != EAGAIN) ExitLost();
+}
+
+void WaitAndDispatch(Backend& b) {
+  if (wl_display_dispatch(b.display) < 0) ExitLost();
+}
+
+void DispatchWithoutWaiting(Backend& b) {
+  wl_display* display = b.display;
+  for (;;) {
+    while (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) ExitLost();
+    }
+    Flush(b);
+    pollfd socket = {wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&socket, 1, 0) <= 0 || (socket.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+      wl_display_cancel_read(display);
+      break;
+    }
+    // On a hang-up this fails and marks the display broken.
+    if (wl_display_read_events(display) < 0) ExitLost();
+    if (wl_display_dispatch_pending(display) < 0) ExitLost();
+  }
+  if (wl_display_dispatch_pending(display) < 0) ExitLost();
+  ExitIfLost(b);
+}
+
+}  // namespace Wayland

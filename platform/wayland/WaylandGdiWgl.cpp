@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+// The six GDI and WGL calls of the GL set-up, on EGL with desktop OpenGL. A pixel format number
+// is an EGL_CONFIG_ID; a device context is the backend's Drawable; a rendering context is an
+// EGLContext.
+//
+// Presentation is paced by the compositor's frame callbacks but never waits for them: a swap
+// while the previous frame's callback is outstanding is held back and done when the callback
+// comes, or at once when it has been outstanding for kHiddenFrameInterval (a compositor sends
+// none to a hidden window). The swap interval is 0, so EGL itself never waits either.
+//
+// The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0; Wayland
+// compositors blend by it, and Mesa here has no EGL_EXT_present_opaque. So the frame's alpha is
+// set to 1 before it goes out, leaving every piece of GL state as it found it.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <time.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/GL.h"
+#include "platform/wayland/WaylandBackend.h"
+
+namespace Wayland {
+
+namespace {
+
+constexpr BOOL kTrue = 1;
+constexpr BOOL kFalse = 0;
+constexpr std::int64_t kHiddenFrameIntervalNs = 100'000'000;
+
+Drawable* ToDrawable(HDC hdc) { return reinterpret_cast<Drawable*>(hdc); }
+EGLContext ToEgl(HGLRC context) { return reinterpret_cast<EGLContext>(context); }
+HGLRC FromEgl(EGLContext context) { return reinterpret_cast<HGLRC>(context); }
+
+std::int64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool HasExtension(EGLDisplay display, const char* name) {
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (extensions == nullptr) return false;
+  const size_t length = std::strlen(name);
+  for (const char* p = std::strstr(extensions, name); p != nullptr; p = std::strstr(p + 1, name)) {
+    if ((p == extensions || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+  }
+  return false;
+}
+
+EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
+  auto get = [display, config](EGLint attribute) {
+    EGLint value = 0;
+    eglGetConfigAttrib(display, config, attribute, &value);
+    return static_cast<int>(value);
+  };
+  EglConfigTraits traits;
+  traits.id = get(EGL_CONFIG_ID);
+  traits.drawsToWindow = (get(EGL_SURFACE_TYPE) & EGL_WINDOW_BIT) != 0;
+  traits.rendersOpenGl = (get(EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) != 0;
+  traits.conformant = (get(EGL_CONFORMANT) & EGL_OPENGL_BIT) != 0;
+  traits.rgb = get(EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER;
+  traits.slow = get(EGL_CONFIG_CAVEAT) == EGL_SLOW_CONFIG;
+  traits.redBits = get(EGL_RED_SIZE);
+  traits.greenBits = get(EGL_GREEN_SIZE);
+  traits.blueBits = get(EGL_BLUE_SIZE);
+  traits.alphaBits = get(EGL_ALPHA_SIZE);
+  traits.depthBits = get(EGL_DEPTH_SIZE);
+  traits.stencilBits = get(EGL_STENCIL_SIZE);
+  traits.samples = get(EGL_SAMPLES);
+  return traits;
+}
+
+// The display's configurations that can be windows of desktop OpenGL, as EGL lists them.
+std::vector<EGLConfig> WindowConfigs(EGLDisplay display) {
+  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT,        EGL_RENDERABLE_TYPE,
+                           EGL_OPENGL_BIT,   EGL_COLOR_BUFFER_TYPE, EGL_RGB_BUFFER,
+                           EGL_NONE};
+  EGLint count = 0;
+  if (!eglChooseConfig(display, wanted, nullptr, 0, &count) || count <= 0) return {};
+  std::vector<EGLConfig> configs(static_cast<size_t>(count));
+  if (!eglChooseConfig(display, wanted, configs.data(), count, &count)) return {};
+  configs.resize(static_cast<size_t>(count < 0 ? 0 : count));
+  return configs;
+}
+
+EGLConfig ConfigWithId(EGLDisplay display, int id) {
+  const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, wanted, &config, 1, &count) || count != 1) return nullptr;
+  return config;
+}
+
+void OnFrameCallback(void*, wl_callback* callback, uint32_t) {
+  Backend& b = TheBackend();
+  if (callback == b.frameCallback) b.frameCallback = nullptr;
+  wl_callback_destroy(callback);
+  OnFrameDone(b);
+}
+
+const wl_callback_listener kFrameListener = {OnFrameCallback};
+
+void MakeBackBufferOpaque() {
+  GLboolean mask[4] = {};
+  GLfloat clear[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+// The back buffer goes to the compositor, with a request for a callback when it wants the next.
+void Present(Backend& b) {
+  b.swapDeferred = false;
+  if (b.frameCallback != nullptr) wl_callback_destroy(b.frameCallback);
+  b.frameCallback = wl_surface_frame(b.surface);
+  wl_callback_add_listener(b.frameCallback, &kFrameListener, nullptr);
+  b.frameRequestedAtNs = NowNs();
+  eglSwapBuffers(b.drawable.display, b.drawable.surface);
+}
+
+}  // namespace
+
+void OnFrameDone(Backend& b) {
+  if (!b.swapDeferred) return;
+  // The context may have been released or replaced since the frame was drawn.
+  if (eglGetCurrentSurface(EGL_DRAW) != b.drawable.surface) {
+    b.swapDeferred = false;
+    return;
+  }
+  Present(b);
+}
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
+  Drawable* drawable = ToDrawable(hdc);
+  if (drawable == nullptr || drawable->display == EGL_NO_DISPLAY || ppfd == nullptr) return 0;
+  std::vector<EglConfigTraits> traits;
+  for (EGLConfig config : WindowConfigs(drawable->display))
+    traits.push_back(TraitsOf(drawable->display, config));
+  const int best = BestConfig(traits, *ppfd);
+  return best < 0 ? 0 : traits[static_cast<size_t>(best)].id;
+}
+
+BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
+  Backend& b = TheBackend();
+  Drawable* drawable = ToDrawable(hdc);
+  // As on Windows, a window gets its format once, and here only while it is still hidden.
+  if (drawable != &b.drawable || drawable->display == EGL_NO_DISPLAY || b.surface == nullptr ||
+      drawable->config != nullptr || b.shown)
+    return kFalse;
+  EGLConfig config = ConfigWithId(drawable->display, iPixelFormat);
+  if (config == nullptr) return kFalse;
+  wl_egl_window* window = wl_egl_window_create(b.surface, BufferWidth(b), BufferHeight(b));
+  if (window == nullptr) return kFalse;
+  // The compositor is told to ignore the buffer's alpha, which the scene leaves at 0.
+  std::vector<EGLint> attributes;
+  if (HasExtension(drawable->display, "EGL_EXT_present_opaque")) {
+    attributes.push_back(EGL_PRESENT_OPAQUE_EXT);
+    attributes.push_back(EGL_TRUE);
+  }
+  attributes.push_back(EGL_NONE);
+  EGLSurface surface = eglCreateWindowSurface(
+      drawable->display, config, reinterpret_cast<EGLNativeWindowType>(window), attributes.data());
+  if (surface == EGL_NO_SURFACE) {
+    wl_egl_window_destroy(window);
+    return kFalse;
+  }
+  drawable->config = config;
+  drawable->window = window;
+  drawable->surface = surface;
+  return kTrue;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+  Backend& b = TheBackend();
+  Drawable* drawable = ToDrawable(hdc);
+  if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return kFalse;
+  // Before the first configure a buffer may not be attached; the configure's paint comes later.
+  if (!b.configured) return kTrue;
+  if (eglGetCurrentSurface(EGL_DRAW) == drawable->surface) MakeBackBufferOpaque();
+  if (b.frameCallback != nullptr && NowNs() - b.frameRequestedAtNs < kHiddenFrameIntervalNs) {
+    b.swapDeferred = true;
+    return kTrue;
+  }
+  Present(b);
+  return kTrue;
+}
+
+HGLRC wglCreateContext(HDC hdc) {
+  Drawable* drawable = ToDrawable(hdc);
+  if (drawable == nullptr || drawable->config == nullptr) return nullptr;
+  if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
+  EGLContext context =
+      eglCreateContext(drawable->display, drawable->config, EGL_NO_CONTEXT, nullptr);
+  return context == EGL_NO_CONTEXT ? nullptr : FromEgl(context);
+}
+
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+  Backend& b = TheBackend();
+  const EGLDisplay display = b.drawable.display;
+  if (display == EGL_NO_DISPLAY) return kFalse;
+  if (hglrc == nullptr)
+    return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? kTrue : kFalse;
+  Drawable* drawable = ToDrawable(hdc);
+  if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return kFalse;
+  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return kFalse;
+  // Pacing is done above; EGL must never block the loop waiting for a frame callback.
+  eglSwapInterval(display, 0);
+  return kTrue;
+}
+
+BOOL wglDeleteContext(HGLRC hglrc) {
+  const EGLDisplay display = TheBackend().drawable.display;
+  if (display == EGL_NO_DISPLAY || hglrc == nullptr) return kFalse;
+  return eglDestroyContext(display, ToEgl(hglrc)) ? kTrue : kFalse;
+}
+
+}  // namespace Wayland

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+// A modal message box as a toplevel of its own: the title, the text (pango, so any line breaks
+// and characters show), a stop icon for MB_ICONERROR and one OK button, drawn with cairo into a
+// wl_shm buffer, so it works where EGL does not. Its title bar comes from where the main window's
+// does: the compositor, or libdecor. Return, Space or Escape, a click on OK, or the
+// compositor's close dismisses it. The main window gets no events meanwhile.
+#include <cairo.h>
+#include <libdecor.h>
+#include <pango/pangocairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/wayland/WaylandBackend.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace Wayland {
+
+namespace {
+
+constexpr unsigned kIconMask = 0xF0;
+constexpr int kMargin = 14;
+constexpr int kIconSize = 32;
+constexpr int kIconGap = 14;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kMinWidth = 180;
+constexpr char kFont[] = "Sans 10";
+// Room for the whole title in a title bar: its text in a bold face somewhat larger than the box's,
+// and three buttons.
+constexpr char kTitleFont[] = "Sans Bold 12";
+constexpr int kTitleBarButtons = 3 * 32 + 2 * kMargin;
+
+struct Layout {
+  int width = 0;
+  int height = 0;
+  int textX = 0;
+  int textY = 0;
+  int buttonX = 0;
+  int buttonY = 0;
+};
+
+Layout LayOut(int textWidth, int textHeight, int titleWidth, bool icon) {
+  Layout l;
+  const int iconSpace = icon ? kIconSize + kIconGap : 0;
+  const int top = std::max(textHeight, icon ? kIconSize : 0);
+  l.width = std::max(
+      {kMinWidth, kMargin + iconSpace + textWidth + kMargin, titleWidth + kTitleBarButtons});
+  l.height = kMargin + top + kMargin + kButtonHeight + kMargin;
+  l.textX = kMargin + iconSpace;
+  l.textY = kMargin + (top - textHeight) / 2;
+  l.buttonX = (l.width - kButtonWidth) / 2;
+  l.buttonY = kMargin + top + kMargin;
+  return l;
+}
+
+PangoLayout* TextLayout(cairo_t* cr, const std::string& text, const char* fontName = kFont) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string(fontName);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  return layout;
+}
+
+void DrawStopIcon(cairo_t* cr, double x, double y) {
+  const double r = kIconSize / 2.0;
+  cairo_arc(cr, x + r, y + r, r, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, 0.85, 0.1, 0.1);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, 4);
+  const double arm = r * 0.45;
+  cairo_move_to(cr, x + r - arm, y + r - arm);
+  cairo_line_to(cr, x + r + arm, y + r + arm);
+  cairo_move_to(cr, x + r + arm, y + r - arm);
+  cairo_line_to(cr, x + r - arm, y + r + arm);
+  cairo_stroke(cr);
+}
+
+class MessageBox {
+ public:
+  MessageBox(Backend& b, const std::string& text, const std::string& title, unsigned style)
+      : b_(b), text_(text), icon_((style & kIconMask) == MB_ICONERROR) {
+    Measure(title);
+    // Sharp on the most scaled output, which the compositor shrinks for the others.
+    for (const Output& o : b.outputs) scale_ = std::max(scale_, o.scale);
+    surface_ = wl_compositor_create_surface(b.compositor);
+    b.messageBox.surface = surface_;
+    b.messageBox.dismissed = false;
+    b.messageBox.buttonLeft = layout_.buttonX;
+    b.messageBox.buttonTop = layout_.buttonY;
+    b.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
+    b.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
+    // The title bar: the compositor's, or libdecor's where the main window has it from there.
+    if (b.decorationManager == nullptr && b.decorContext != nullptr) {
+      frameInterface_.configure = OnDecorConfigure;
+      frameInterface_.close = OnDecorClose;
+      frameInterface_.commit = OnDecorCommit;
+      frameInterface_.dismiss_popup = OnDecorDismissPopup;
+      frame_ = libdecor_decorate(b.decorContext, surface_, &frameInterface_, this);
+    }
+    if (frame_ != nullptr) {
+      libdecor_frame_set_title(frame_, title.c_str());
+      libdecor_frame_set_app_id(frame_, "lumetra");
+      libdecor_frame_set_min_content_size(frame_, layout_.width, layout_.height);
+      libdecor_frame_set_max_content_size(frame_, layout_.width, layout_.height);
+      libdecor_frame_unset_capabilities(
+          frame_,
+          static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE |
+                                             LIBDECOR_ACTION_FULLSCREEN));
+      libdecor_frame_map(frame_);
+      return;
+    }
+    xdgSurface_ = xdg_wm_base_get_xdg_surface(b.wmBase, surface_);
+    xdg_surface_add_listener(xdgSurface_, &kSurfaceListener, this);
+    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+    xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
+    xdg_toplevel_set_title(toplevel_, title.c_str());
+    xdg_toplevel_set_app_id(toplevel_, "lumetra");
+    xdg_toplevel_set_min_size(toplevel_, layout_.width, layout_.height);
+    xdg_toplevel_set_max_size(toplevel_, layout_.width, layout_.height);
+    if (b.decorationManager != nullptr) {
+      decoration_ =
+          zxdg_decoration_manager_v1_get_toplevel_decoration(b.decorationManager, toplevel_);
+      zxdg_toplevel_decoration_v1_set_mode(decoration_,
+                                           ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    }
+    wl_surface_commit(surface_);
+  }
+
+  ~MessageBox() {
+    b_.messageBox = MessageBoxInput{};
+    if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
+    if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
+    if (xdgSurface_ != nullptr) xdg_surface_destroy(xdgSurface_);
+    if (frame_ != nullptr) libdecor_frame_unref(frame_);
+    wl_surface_destroy(surface_);
+    if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
+    if (pixels_ != nullptr) munmap(pixels_, size_);
+    wl_display_flush(b_.display);
+  }
+
+  MessageBox(const MessageBox&) = delete;
+  MessageBox& operator=(const MessageBox&) = delete;
+
+  void Run() {
+    while (!b_.messageBox.dismissed) WaitAndDispatch(b_);
+  }
+
+ private:
+  void Measure(const std::string& title) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    auto size = [cr](const std::string& text, const char* font, int& width, int& height) {
+      PangoLayout* layout = TextLayout(cr, text, font);
+      pango_layout_get_pixel_size(layout, &width, &height);
+      g_object_unref(layout);
+    };
+    int width = 0;
+    int height = 0;
+    int titleWidth = 0;
+    int titleHeight = 0;
+    size(text_, kFont, width, height);
+    size(title, kTitleFont, titleWidth, titleHeight);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    layout_ = LayOut(width, height, titleWidth, icon_);
+  }
+
+  // The picture, into a shared-memory buffer the compositor reads.
+  void Draw() {
+    const int width = layout_.width * scale_;
+    const int height = layout_.height * scale_;
+    const int stride = width * 4;
+    size_ = static_cast<size_t>(stride) * height;
+    const int fd = memfd_create("lumetra-message-box", MFD_CLOEXEC);
+    if (fd < 0) return;
+    if (ftruncate(fd, static_cast<off_t>(size_)) != 0) {
+      close(fd);
+      return;
+    }
+    void* pixels = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (pixels == MAP_FAILED) {
+      close(fd);
+      return;
+    }
+    pixels_ = pixels;
+    wl_shm_pool* pool = wl_shm_create_pool(b_.shm, fd, static_cast<int32_t>(size_));
+    buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels_), CAIRO_FORMAT_RGB24, width, height, stride);
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, scale_, scale_);
+    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+    cairo_paint(cr);
+    if (icon_) DrawStopIcon(cr, kMargin, kMargin);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    PangoLayout* text = TextLayout(cr, text_);
+    cairo_move_to(cr, layout_.textX, layout_.textY);
+    pango_cairo_show_layout(cr, text);
+    g_object_unref(text);
+    // The OK button.
+    cairo_rectangle(cr, layout_.buttonX + 0.5, layout_.buttonY + 0.5, kButtonWidth - 1,
+                    kButtonHeight - 1);
+    cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    PangoLayout* ok = TextLayout(cr, "OK");
+    int okWidth = 0;
+    int okHeight = 0;
+    pango_layout_get_pixel_size(ok, &okWidth, &okHeight);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, layout_.buttonX + (kButtonWidth - okWidth) / 2,
+                  layout_.buttonY + (kButtonHeight - okHeight) / 2);
+    pango_cairo_show_layout(cr, ok);
+    g_object_unref(ok);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+  }
+
+  // After each configure: the picture, drawn once, goes with the commit that takes it.
+  void Show() {
+    if (buffer_ == nullptr) Draw();
+    if (buffer_ == nullptr) return;
+    wl_surface_attach(surface_, buffer_, 0, 0);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    wl_surface_damage_buffer(surface_, 0, 0, layout_.width * scale_, layout_.height * scale_);
+    wl_surface_commit(surface_);
+  }
+
+  static void OnConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    static_cast<MessageBox*>(data)->Show();
+  }
+
+  static void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
+                               void* data) {
+    auto* box = static_cast<MessageBox*>(data);
+    libdecor_state* size = libdecor_state_new(box->layout_.width, box->layout_.height);
+    libdecor_frame_commit(frame, size, configuration);
+    libdecor_state_free(size);
+    box->Show();
+  }
+  static void OnDecorClose(libdecor_frame*, void* data) {
+    static_cast<MessageBox*>(data)->b_.messageBox.dismissed = true;
+  }
+  static void OnDecorCommit(libdecor_frame*, void* data) {
+    wl_surface_commit(static_cast<MessageBox*>(data)->surface_);
+  }
+  static void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
+
+  static void OnToplevelConfigure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
+  static void OnClose(void* data, xdg_toplevel*) {
+    static_cast<MessageBox*>(data)->b_.messageBox.dismissed = true;
+  }
+
+  static constexpr xdg_surface_listener kSurfaceListener = {OnConfigure};
+  static constexpr xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnClose, nullptr,
+                                                              nullptr};
+
+  Backend& b_;
+  std::string text_;
+  bool icon_;
+  Layout layout_;
+  int scale_ = 1;  // buffer pixels to a surface pixel
+  wl_surface* surface_ = nullptr;
+  xdg_surface* xdgSurface_ = nullptr;
+  xdg_toplevel* toplevel_ = nullptr;
+  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  libdecor_frame_interface frameInterface_{};
+  libdecor_frame* frame_ = nullptr;
+  wl_buffer* buffer_ = nullptr;
+  void* pixels_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
+  Backend& b = TheBackend();
+  if (b.display == nullptr || b.compositor == nullptr || b.shm == nullptr) return;
+  MessageBox box(b, text, title, style);
+  box.Run();
+}
+
+}  // namespace Wayland

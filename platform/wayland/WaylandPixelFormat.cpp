@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "platform/wayland/WaylandPixelFormat.h"
+
+#include <cstdlib>
+#include <tuple>
+
+namespace Wayland {
+
+namespace {
+
+// Lower is better, compared in order.
+std::tuple<bool, bool, int, int, int> Rank(const EglConfigTraits& c) {
+  const int colourDistance =
+      std::abs(c.redBits - 8) + std::abs(c.greenBits - 8) + std::abs(c.blueBits - 8);
+  return {c.slow, !c.conformant, colourDistance, std::abs(c.depthBits - 24), c.stencilBits};
+}
+
+}  // namespace
+
+bool MeetsRequest(const EglConfigTraits& config, const PIXELFORMATDESCRIPTOR& request) {
+  if ((request.dwFlags & PFD_DRAW_TO_WINDOW) && !config.drawsToWindow) return false;
+  if ((request.dwFlags & PFD_SUPPORT_OPENGL) && !config.rendersOpenGl) return false;
+  if (request.iPixelType != PFD_TYPE_RGBA || !config.rgb) return false;
+  const int colourBits = config.redBits + config.greenBits + config.blueBits;
+  return colourBits >= request.cColorBits && config.redBits >= request.cRedBits &&
+         config.greenBits >= request.cGreenBits && config.blueBits >= request.cBlueBits &&
+         config.alphaBits == kWindowAlphaBits && config.alphaBits >= request.cAlphaBits &&
+         config.depthBits >= request.cDepthBits && config.stencilBits >= request.cStencilBits &&
+         config.samples == 0;
+}
+
+int BestConfig(const std::vector<EglConfigTraits>& configs, const PIXELFORMATDESCRIPTOR& request) {
+  int best = -1;
+  for (int i = 0; i < static_cast<int>(configs.size()); ++i) {
+    if (!MeetsRequest(configs[i], request)) continue;
+    if (best < 0 || Rank(configs[i]) < Rank(configs[best])) best = i;
+  }
+  return best;
+}
+
+}  // namespace Wayland

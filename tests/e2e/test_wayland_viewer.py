@@ -1,0 +1,568 @@
+# SPDX-License-Identifier: MIT
+"""The Linux viewer as a native Wayland client of a headless sway, with the steps and expected
+pixels of the X11 and Windows builds (test_viewer.py's scene): the window and its caption as an
+xdg-shell window, 300 x 300 at scale 1 and 600 x 600 at scale 2, turning, spinning, stopping and
+scaling with the mouse, drags past the window's edge, the compositor's close (also while the
+window is hidden), a compositor that dies, the fatal box when EGL has no configuration, and
+libdecor's title bar under weston, which offers no xdg-decoration.
+
+The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives the pointer and
+$LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an EGL call fail. Exits with
+status 77 (skipped) where sway is not installed."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import lumetra_sway  # noqa: E402
+from lumetra_e2e import Program, WaitTimeout, wait_until  # noqa: E402
+from lumetra_sway import Sway, content_rect, parse_ppm  # noqa: E402
+from lumetra_e2e import is_red, is_white  # noqa: E402
+from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
+                   silhouette)
+from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
+                         cube_of_scale)
+
+BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
+FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
+
+
+def joined(name, value, separator):
+    present = os.environ.get(name)
+    return value + separator + present if present else value
+
+
+def egl_fault(call):
+    """The environment under which `call` fails (tests/support/egl-fault), beside the test's own
+    preloads and sanitizer options."""
+    return {"LD_PRELOAD": joined("LD_PRELOAD", FAULT_LIB, " "), "LUMETRA_EGL_FAULT": call,
+            "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+
+
+NO_CONFIG = egl_fault("eglChooseConfig")
+MAIN = "^Lumetra$"
+BOX = "^Fatal Error In Lumetra$"
+BOX_GREY = (240, 240, 240)  # the message box's background
+BOX_MARGIN = 14  # from its edges to the stop icon
+LOST = "lumetra: lost the connection to the Wayland compositor\n"
+# Room for the pointer 110 layout pixels above the client area and 140 below it.
+LAYOUT = (1024, 768)
+LOST_DEADLINE = 2.0  # seconds
+# Where the pointer rests between gestures, from the client area's top-left corner: outside it,
+# since the compositor draws the pointer into the screenshots.
+PARKED = (-60, -60)
+
+
+def press_key_until_exit(s, key):
+    """Presses `key` on a new virtual keyboard until the program ends, and returns its status.
+    sway drops a key that comes with a virtual keyboard's first keymap, so wtype waits a little
+    before it; should the key still be lost, the next try sends it again."""
+    for _ in range(5):
+        s.sway.run("wtype", "-s", "100", "-k", key)
+        try:
+            return s.app.wait(timeout=2.0)
+        except WaitTimeout:
+            continue
+    return s.app.wait(timeout=0.1)
+
+
+def waiting_on_stdin(pid):
+    """True once the process sleeps in read(2) on its standard input (Linux's
+    /proc/PID/syscall: the number, then the arguments)."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    return len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0
+
+
+class Session:
+    """The viewer on a sway of its own; main_window() waits for its first frame."""
+
+    def __init__(self, test, scale=1, env=None, xwayland=False):
+        self.scale = scale
+        self.sway = Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale), scale=scale,
+                         xwayland=xwayland)
+        self.sway.start()
+        test.addCleanup(self.sway.stop)
+        # The pointer and a keyboard first, as on a desktop: a client that binds the seat's
+        # pointer after the pointer came over its surface hears of it only at the next motion,
+        # and a keyboard that appears after the window took the focus never enters it.
+        self._pointer = self.sway.pointer()
+        self._keyboard = self.sway.hold_keys()
+        self._keyboard.__enter__()
+        test.addCleanup(self._keyboard.__exit__, None, None, None)
+        wait_until(lambda: waiting_on_stdin(self._keyboard._process.pid),
+                   what="the keyboard to exist")
+        self.app = Program(self.sway, [BINARY], env=env)
+
+    def pointer(self):
+        return self._pointer
+
+    def main_window(self, client=CLIENT):
+        self.view = self.sway.wait_for_view(MAIN, timeout=20)
+        self.rect = content_rect(self.view)
+        self.move(PARKED)
+        self.first = wait_until(lambda: self.matching(cube_of_scale(1.0, client)), timeout=20,
+                                what="the unrotated cube")
+        # As under X11, the first paint compiles the list and may split the faces otherwise
+        # than the replays that follow.
+        self.first = self.settled()
+        return self.view
+
+    def capture(self):
+        return self.sway.screenshot(self.rect)
+
+    def matching(self, predicate):
+        picture = self.capture()
+        return picture if predicate(picture) else None
+
+    def wait_for_picture(self, predicate, what):
+        return wait_until(lambda: self.matching(predicate), what=what)
+
+    def wait_for_change(self, previous, what):
+        return wait_until(lambda: self.matching(lambda p: p.rows != previous.rows), what=what)
+
+    def settled(self):
+        previous = [self.capture()]
+
+        def probe():
+            current = self.capture()
+            same = current.rows == previous[0].rows
+            previous[0] = current
+            return current if same else None
+        return wait_until(probe, what="the picture to stop changing")
+
+    def assert_still(self, test, picture):
+        for _ in range(STILL_CAPTURES):
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+
+    def assert_spinning(self):
+        picture = self.capture()
+        for _ in range(3):
+            picture = self.wait_for_change(picture, "the cube to go on turning")
+
+    def move(self, point):
+        self.pointer().move_to(self.rect[0] + point[0], self.rect[1] + point[1])
+
+    def drag(self, start, end, keys=()):
+        self.move(start)
+        if keys:
+            with self.sway.hold_keys(*keys) as hold:
+                # wtype has sent the modifiers and waited for the compositor once it reads its
+                # standard input; the press then reaches the client after them.
+                wait_until(lambda: waiting_on_stdin(hold._process.pid),
+                           what="wtype to hold %s" % "+".join(keys))
+                self._press_move_release(end)
+        else:
+            self._press_move_release(end)
+
+    def _press_move_release(self, end):
+        self.pointer().press()
+        self.move(end)
+        self.pointer().release()
+        self.move(PARKED)
+
+    def click(self, point, button="left"):
+        self.move(point)
+        self.pointer().press(button)
+        self.pointer().release(button)
+        self.move(PARKED)
+
+
+class MainWindow(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(self)
+        self.view = self.s.main_window()
+
+    def test_an_xdg_shell_window_captioned_lumetra_of_300_by_300(self):
+        self.assertEqual(self.view["name"], "Lumetra")
+        self.assertEqual(self.view["shell"], "xdg_shell")
+        self.assertEqual(self.view["app_id"], "lumetra")
+        self.assertEqual(self.s.rect[2:], (CLIENT, CLIENT))
+
+    def test_the_lit_front_face_on_black(self):
+        picture = self.s.first
+        left, top, right, bottom = silhouette(picture)
+        half = face_half_width(1.0)
+        centre = (CLIENT - 1) / 2
+        background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
+                      if max(abs(px - centre), abs(py - centre)) > half + 2 and
+                      picture.pixel(px, py) != (0, 0, 0)]
+        self.assertEqual(background, [])
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        for point, a, b in [((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
+                            ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
+                            ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
+                            ((right - 2, cy), (0.5, -0.5), (0.5, 0.5))]:
+            ca = lit_colour((a[0], a[1], front_face_z()), (0, 0, 1))
+            cb = lit_colour((b[0], b[1], front_face_z()), (0, 0, 1))
+            for want, got in zip([(p + q) / 2 * 255 for p, q in zip(ca, cb)], picture.pixel(*point)):
+                self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE, (point, want, got))
+
+    def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
+        self.s.drag((150, 150), (170, 150))
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.assert_spinning()
+
+    def test_the_cube_turns_while_the_button_is_still_held(self):
+        # The last motion of a pump is delivered in that pump, not kept for the next event.
+        self.s.move((150, 150))
+        self.s.pointer().press()
+        self.s.move((170, 150))
+        self.s.move(PARKED)
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.pointer().release()
+
+    def test_a_press_and_release_stops_the_spin_where_it_is(self):
+        self.s.drag((150, 150), (170, 150))
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.click((150, 150))
+        stopped = self.s.settled()
+        self.s.assert_still(self, stopped)
+        self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
+
+    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
+        self.s.drag((150, 150), (170, 150))
+        for button in ("right", "middle"):
+            with self.subTest(button):
+                self.s.click((150, 150), button)
+                self.s.assert_spinning()
+
+    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
+        self.s.drag((150, 150), (170, 150), keys=("ctrl", "shift"))
+        self.s.assert_spinning()
+
+    def test_a_shift_drag_scales_the_cube_without_turning_it(self):
+        scale = 1.0
+        for name, start, end, factor in [("up", (150, 290), (150, 140), 1.5),
+                                         ("down", (150, 140), (150, 290), 0.5)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag(start, end, keys=("shift",))
+                picture = self.s.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
+                self.s.assert_still(self, picture)
+
+    def test_a_drag_goes_on_past_the_edges_of_the_window(self):
+        scale = 1.0
+        for name, end, factor in [("above", (150, -110), (290 + 110) / CLIENT + 1),
+                                  ("below", (150, 440), (290 - 440) / CLIENT + 1)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag((150, 290), end, keys=("shift",))
+                picture = self.s.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
+                # The release outside the window ended the drag: moving back in scales nothing.
+                self.s.move((150, 150))
+                self.s.move((150, 250))
+                self.s.move(PARKED)
+                self.s.assert_still(self, picture)
+
+
+class Coalescing(unittest.TestCase):
+    def test_a_burst_of_motions_moves_once_per_drag_and_never_across_a_button(self):
+        # Two Shift-drags in small steps queue up while the viewer is stopped; it then reads
+        # them in one pump. Each drag gets its last motion alone, delivered before its release:
+        # up 150 (half the client) multiplies the scale by 1.5, then down 75 by 0.75. Step by
+        # step they would give 1.033^15 and 0.983^15, and a motion merged past a release none.
+        s = Session(self)
+        s.main_window()
+        pid = s.app.process.pid
+        with s.sway.hold_keys("shift") as hold:
+            wait_until(lambda: waiting_on_stdin(hold._process.pid), what="wtype to hold shift")
+            s.move((150, 290))
+            os.kill(pid, signal.SIGSTOP)
+            try:
+                for ys in (range(280, 139, -10), range(145, 216, 5)):
+                    s.pointer().press()
+                    for y in ys:
+                        s.move((150, y))
+                    s.pointer().release()
+            finally:
+                os.kill(pid, signal.SIGCONT)
+            s.move(PARKED)
+            picture = s.wait_for_picture(cube_of_scale(1.5 * 0.75), "the cube at 1.125")
+        s.assert_still(self, picture)
+
+
+class ScaledOutput(unittest.TestCase):
+    def test_at_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
+        s = Session(self, scale=2)
+        s.main_window(client=2 * CLIENT)
+        # The window takes 300 x 300 of the layout; its pixels are the output's.
+        self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
+        self.assertEqual((s.first.width, s.first.height), (2 * CLIENT, 2 * CLIENT))
+        # Mouse coordinates are client pixels: half the client height up is still 1.5 times.
+        s.drag((150, 290), (150, 140), keys=("shift",))
+        s.wait_for_picture(cube_of_scale(1.5, 2 * CLIENT), "the cube at 1.5")
+
+
+class Sizes(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(self)
+        self.s.main_window()
+
+    def test_another_size_from_the_compositor_is_ignored(self):
+        sway = self.s.sway
+        sway.swaymsg('[title="Lumetra"] resize set 500 400')
+        wait_until(lambda: content_rect(sway.views(MAIN)[0])[2:] == (500, 400),
+                   what="sway to size the window's place")
+        # The window keeps its 300 x 300 (sway centres it in the larger place) and its picture.
+        self.s.assert_still(self, self.s.first)
+        geometry = sway.views(MAIN)[0]["geometry"]
+        self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
+
+    def test_fullscreen_takes_the_output_and_leaving_it_gives_the_picture_back(self):
+        sway = self.s.sway
+        sway.swaymsg('[title="Lumetra"] fullscreen enable')
+        width, height = LAYOUT
+        # The pointer to the output's corner, where little of it shows: the window covers it all.
+        self.s.pointer().move_to(width - 1, height - 1)
+        corner = 32
+
+        def fullscreen_cube(picture):
+            # The perspective keeps to the height: the face as tall as in a client of that height,
+            # and square, in the middle.
+            rows = [row[:width - corner] for row in picture.rows[:height - corner]]
+            box = type(picture)(width - corner, height - corner, rows).bounding_box(lit)
+            if (picture.width, picture.height) != (width, height) or box is None:
+                return False
+            left, top, right, bottom = box
+            expected = 2 * face_half_width(1.0, height)
+            return (abs(right - left + 1 - expected) <= 2 and abs(bottom - top + 1 - expected) <= 2
+                    and abs((left + right) / 2 - (width - 1) / 2) <= 0.5
+                    and abs((top + bottom) / 2 - (height - 1) / 2) <= 0.5)
+        wait_until(lambda: fullscreen_cube(sway.screenshot()), what="the cube fullscreen")
+        sway.swaymsg('[title="Lumetra"] fullscreen disable')
+        wait_until(lambda: content_rect(sway.views(MAIN)[0])[2:] == (CLIENT, CLIENT),
+                   what="the window to come back")
+        self.s.rect = content_rect(sway.views(MAIN)[0])
+        self.s.move(PARKED)
+        self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows,
+                                "the picture from before")
+
+
+class Closing(unittest.TestCase):
+    def test_the_compositors_close_ends_the_program_with_status_0(self):
+        s = Session(self)
+        s.main_window()
+        s.sway.kill_view('title="Lumetra"')
+        self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+        self.assertEqual(s.sway.views(MAIN), [])
+
+    def test_a_hidden_spinning_window_still_closes(self):
+        # sway sends no frame callbacks to a window on a workspace not shown: the loop must go
+        # on without them.
+        s = Session(self)
+        s.main_window()
+        s.drag((150, 150), (170, 150))
+        s.wait_for_change(s.first, "the cube to turn")
+        s.sway.swaymsg('[title="Lumetra"] move to workspace 2')
+        wait_until(lambda: not s.sway.views(MAIN)[0].get("visible"), what="the window to hide")
+        time.sleep(0.5)  # spinning unseen for a while
+        s.sway.kill_view('title="Lumetra"')
+        self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+
+
+class LostCompositor(unittest.TestCase):
+    def test_a_killed_compositor_ends_the_program_with_status_1_within_2_s(self):
+        for name in ("idle", "spinning", "in the fatal box"):
+            with self.subTest(name):
+                if name == "in the fatal box":
+                    s = Session(self, env=NO_CONFIG)
+                    s.sway.wait_for_view(BOX, timeout=20)
+                else:
+                    s = Session(self)
+                    s.main_window()
+                if name == "spinning":
+                    s.drag((150, 150), (170, 150))
+                    s.wait_for_change(s.first, "the cube to turn")
+                os.killpg(s.sway._process.pid, signal.SIGKILL)
+                killed = time.monotonic()
+                status = s.app.wait(timeout=LOST_DEADLINE + 3)
+                self.assertLessEqual(time.monotonic() - killed, LOST_DEADLINE)
+                self.assertEqual(status, 1)
+                self.assertEqual(s.app.stderr(), LOST)
+
+
+class FatalError(unittest.TestCase):
+    def box(self, s):
+        view = s.sway.wait_for_view(BOX, timeout=20)
+        self.assertEqual(view["shell"], "xdg_shell")
+        rect = content_rect(view)
+        picture = wait_until(lambda: (lambda p: p if p.count(is_red) > 200 else None)(
+            s.sway.screenshot(rect)), what="the box to be drawn")
+        return rect, picture
+
+    def test_without_an_egl_configuration_the_box_shows_and_each_dismissal_ends_with_1(self):
+        def click_ok(s, rect):
+            s.click((rect[2] // 2, rect[3] - 14 - 11))
+            return s.app.wait(timeout=10.0)
+        ways = [
+            ("Return", lambda s, rect: press_key_until_exit(s, "Return")),
+            ("Space", lambda s, rect: press_key_until_exit(s, "space")),
+            ("a click on OK", click_ok),
+        ]
+        for name, dismiss in ways:
+            with self.subTest(name):
+                s = Session(self, env=NO_CONFIG)
+                rect, picture = self.box(s)
+                if name == "Return":
+                    # The stop icon: a red disc with a white cross at its centre.
+                    left, top, right, bottom = picture.bounding_box(is_red)
+                    self.assertTrue(24 <= right - left + 1 <= 40, (left, right))
+                    self.assertTrue(is_white(picture.pixel((left + right) // 2,
+                                                           (top + bottom) // 2)))
+                    self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
+                s.rect = rect
+                self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
+                self.assertEqual(s.sway.views(BOX), [])
+                self.assertEqual(s.sway.views(MAIN), [])
+                s.sway.stop()
+
+
+class Weston:
+    """weston on its headless backend: a compositor without xdg-decoration and without a seat.
+    Screenshots through weston-screenshooter (which --debug allows), read with ImageMagick."""
+
+    def __init__(self, test):
+        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-weston-")
+        test.addCleanup(shutil.rmtree, self.runtime_dir, True)
+        self._log = tempfile.TemporaryFile()
+        test.addCleanup(self._log.close)
+        self._programs = []
+        self._process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-lumetra",
+             "--width=1024", "--height=768", "--debug", "--idle-time=0"],
+            env=self.env(), stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
+            start_new_session=True)
+        test.addCleanup(self.stop)
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "wayland-lumetra.lock"))
+                   and os.path.exists(os.path.join(self.runtime_dir, "wayland-lumetra")),
+                   what="weston's socket")
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": "wayland-lumetra"})
+        env.pop("DISPLAY", None)
+        env.setdefault("LP_NUM_THREADS", "0")
+        env.update(extra or {})
+        return env
+
+    def screenshot(self):
+        shots = tempfile.mkdtemp(dir=self.runtime_dir)
+        subprocess.run(["weston-screenshooter"], env=self.env(), cwd=shots, check=True,
+                       capture_output=True, timeout=10)
+        (name,) = os.listdir(shots)
+        ppm = subprocess.run(["convert", os.path.join(shots, name), "ppm:-"], check=True,
+                             capture_output=True, timeout=10).stdout
+        shutil.rmtree(shots)
+        return parse_ppm(ppm)
+
+    def settled_screenshot(self, ready, what):
+        """The first screenshot that `ready` accepts and the next one repeats: weston fades new
+        windows in."""
+        previous = [None]
+
+        def probe():
+            shot = self.screenshot()
+            same = previous[0] is not None and shot.rows == previous[0].rows
+            previous[0] = shot
+            return shot if same and ready(shot) else None
+        return wait_until(probe, timeout=20, what=what)
+
+    def stop(self):
+        for program in self._programs:
+            program.kill()
+            program.close()
+        self._programs = []
+        if self._process.poll() is None:
+            os.killpg(self._process.pid, signal.SIGKILL)
+            self._process.wait()
+
+
+class WithoutServerDecorations(unittest.TestCase):
+    def test_libdecor_gives_the_window_a_title_bar_above_the_same_picture(self):
+        if shutil.which("weston") is None:
+            self.skipTest("weston is not installed")
+        weston = Weston(self)
+        app = Program(weston, [BINARY])
+
+        def face(shot):
+            return shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
+        shot = weston.settled_screenshot(face, "the cube")
+        left, top, right, bottom = face(shot)
+        # The client area: 300 x 300 around the face, black where the face is not.
+        x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
+        rows = [row[x0:x0 + CLIENT] for row in shot.rows[y0:y0 + CLIENT]]
+        client = type(shot)(CLIENT, CLIENT, rows)
+        self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
+        self.assertEqual(client.pixel(5, 5), (0, 0, 0))
+        self.assert_title_bar(shot, x0, x0 + CLIENT, y0)
+        self.assertTrue(app.running(), app.stderr())
+
+    def test_and_so_does_the_fatal_box(self):
+        if shutil.which("weston") is None:
+            self.skipTest("weston is not installed")
+        weston = Weston(self)
+        app = Program(weston, [BINARY], env=NO_CONFIG)
+
+        shot = weston.settled_screenshot(lambda shot: shot.count(is_red) > 200, "the box")
+        left, top, _, _ = shot.bounding_box(is_red)
+        # The stop icon sits a margin in from the box's top-left corner; the box's grey runs
+        # from there to its right edge.
+        left, top = left - BOX_MARGIN, top - BOX_MARGIN
+        right = left
+        while shot.pixel(right, top + 2) == BOX_GREY:
+            right += 1
+        self.assertGreater(right - left, 300, "not the box's grey")
+        self.assert_title_bar(shot, left, right, top)
+        self.assertTrue(app.running(), app.stderr())
+
+    def assert_title_bar(self, shot, left, right, top):
+        """Right above the client area from `left` to `right` (exclusive) and `top`: a band of
+        one dark colour, with the lighter title and buttons on it."""
+        bar = [row[left:right] for row in shot.rows[top - 20:top - 4]]
+        colours = {}
+        for row in bar:
+            for p in row:
+                colours[p] = colours.get(p, 0) + 1
+        background, count = max(colours.items(), key=lambda item: item[1])
+        self.assertGreater(count, (right - left) * len(bar) // 2, "no band of one colour")
+        self.assertLess(max(background), 120, "the band is not dark")
+        lighter = sum(n for p, n in colours.items() if min(p) > max(background) + 60)
+        self.assertGreater(lighter, 50, "nothing drawn on the band")
+
+
+class SetupFailures(unittest.TestCase):
+    def test_each_failing_egl_call_is_named_on_one_line_and_no_window_is_left(self):
+        for call, expected in [
+                ("eglCreateWindowSurface", "lumetra: could not set the pixel format of the window\n"),
+                ("eglCreateContext", "lumetra: could not create the OpenGL rendering context\n"),
+                ("eglMakeCurrent",
+                 "lumetra: could not make the OpenGL rendering context current\n")]:
+            with self.subTest(call):
+                s = Session(self, env=egl_fault(call))
+                self.assertEqual(s.app.wait(timeout=10.0), 1)
+                self.assertEqual(s.app.stderr(), expected)
+                self.assertEqual(s.sway.views(MAIN), [], "a window is left")
+                s.sway.stop()
+
+
+def main(argv):
+    missing = lumetra_sway.sway_missing()
+    if missing:
+        print("skipped: %s" % missing)
+        sys.exit(SKIPPED)
+    unittest.main(argv=argv)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// An LD_PRELOAD library that makes one EGL call fail, named by $LUMETRA_EGL_FAULT; the others go
+// to the real EGL:
+//   eglChooseConfig         succeeds and finds no configuration, as on a display without the
+//                           OpenGL the viewer asks for
+//   eglCreateWindowSurface  EGL_NO_SURFACE
+//   eglCreateContext        EGL_NO_CONTEXT
+//   eglMakeCurrent          EGL_FALSE when a context is to be made current (releasing still works)
+#include <EGL/egl.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool Faulty(const char* call) {
+  const char* fault = std::getenv("LUMETRA_EGL_FAULT");
+  return fault != nullptr && std::strcmp(fault, call) == 0;
+}
+
+template <typename Function>
+Function Real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" EGLBoolean eglChooseConfig(EGLDisplay display, const EGLint* attributes,
+                                      EGLConfig* configs, EGLint size, EGLint* count) {
+  if (Faulty("eglChooseConfig")) {
+    if (count != nullptr) *count = 0;
+    return EGL_TRUE;
+  }
+  using Call = EGLBoolean (*)(EGLDisplay, const EGLint*, EGLConfig*, EGLint, EGLint*);
+  return Real<Call>("eglChooseConfig")(display, attributes, configs, size, count);
+}
+
+extern "C" EGLSurface eglCreateWindowSurface(EGLDisplay display, EGLConfig config,
+                                             EGLNativeWindowType window, const EGLint* attributes) {
+  if (Faulty("eglCreateWindowSurface")) return EGL_NO_SURFACE;
+  using Call = EGLSurface (*)(EGLDisplay, EGLConfig, EGLNativeWindowType, const EGLint*);
+  return Real<Call>("eglCreateWindowSurface")(display, config, window, attributes);
+}
+
+extern "C" EGLContext eglCreateContext(EGLDisplay display, EGLConfig config, EGLContext share,
+                                       const EGLint* attributes) {
+  if (Faulty("eglCreateContext")) return EGL_NO_CONTEXT;
+  using Call = EGLContext (*)(EGLDisplay, EGLConfig, EGLContext, const EGLint*);
+  return Real<Call>("eglCreateContext")(display, config, share, attributes);
+}
+
+extern "C" EGLBoolean eglMakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read,
+                                     EGLContext context) {
+  if (Faulty("eglMakeCurrent") && context != EGL_NO_CONTEXT) return EGL_FALSE;
+  using Call = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLSurface, EGLContext);
+  return Real<Call>("eglMakeCurrent")(display, draw, read, context);
+}

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The Wayland backend's display-free rules: which EGL configuration answers the program's
+// pixel-format request, the buffer and pointer at an output's scale, and the Linux viewer's choice
+// of backend from its environment.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "glsetup/GLinicializace.h"
+#include "platform/linux/LinuxBackends.h"
+#include "platform/wayland/WaylandDpi.h"
+#include "platform/wayland/WaylandPixelFormat.h"
+
+namespace {
+
+using Wayland::EglConfigTraits;
+
+EglConfigTraits Config(int id, int r, int g, int b, int a, int depth, int stencil = 0) {
+  EglConfigTraits t;
+  t.id = id;
+  t.drawsToWindow = t.rendersOpenGl = t.rgb = true;
+  t.redBits = r;
+  t.greenBits = g;
+  t.blueBits = b;
+  t.alphaBits = a;
+  t.depthBits = depth;
+  t.stencilBits = stencil;
+  return t;
+}
+
+template <typename Change>
+EglConfigTraits With(EglConfigTraits t, Change change) {
+  change(t);
+  return t;
+}
+
+TEST(WaylandPixelFormat, WhatMeetsTheProgramsRequest) {
+  const PIXELFORMATDESCRIPTOR request = GLinicializace::PixelFormatRequest();
+  const EglConfigTraits good = Config(1, 8, 8, 8, 8, 24);
+  struct Case {
+    const char* what;
+    EglConfigTraits config;
+    bool meets;
+  } cases[] = {
+      {"8/8/8/8, depth 24", good, true},
+      {"5/6/5 is 16 colour bits", Config(2, 5, 6, 5, 8, 16), true},
+      {"depth 32 with stencil", Config(3, 8, 8, 8, 8, 32, 8), true},
+      {"10 bits a channel", Config(4, 10, 10, 10, 8, 24), true},
+      {"no alpha: some compositors show it white", Config(5, 8, 8, 8, 0, 24), false},
+      {"alpha 2", Config(6, 10, 10, 10, 2, 24), false},
+      {"15 colour bits", Config(7, 5, 5, 5, 8, 24), false},
+      {"depth 15", Config(8, 8, 8, 8, 8, 15), false},
+      {"no depth", Config(9, 8, 8, 8, 8, 0), false},
+      {"no window", With(good, [](EglConfigTraits& t) { t.drawsToWindow = false; }), false},
+      {"no desktop OpenGL", With(good, [](EglConfigTraits& t) { t.rendersOpenGl = false; }), false},
+      {"luminance", With(good, [](EglConfigTraits& t) { t.rgb = false; }), false},
+      {"multisampled", With(good, [](EglConfigTraits& t) { t.samples = 4; }), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Wayland::MeetsRequest(c.config, request), c.meets) << c.what;
+}
+
+TEST(WaylandPixelFormat, TheBestOfTheConfigurationsThatMeetTheRequest) {
+  const PIXELFORMATDESCRIPTOR request = GLinicializace::PixelFormatRequest();
+  const EglConfigTraits x888 = Config(1, 8, 8, 8, 0, 24);
+  const EglConfigTraits rgb565 = Config(2, 5, 6, 5, 8, 16);
+  const EglConfigTraits deep = Config(3, 8, 8, 8, 8, 32, 8);
+  const EglConfigTraits plain = Config(4, 8, 8, 8, 8, 24);
+  const EglConfigTraits stencil = Config(5, 8, 8, 8, 8, 24, 8);
+  const EglConfigTraits slow = With(plain, [](EglConfigTraits& t) {
+    t.id = 6;
+    t.slow = true;
+  });
+  const EglConfigTraits wide = Config(7, 10, 10, 10, 8, 24);
+  struct Case {
+    const char* what;
+    std::vector<EglConfigTraits> configs;
+    int best;  // index, -1 for none
+  } cases[] = {
+      {"none offered", {}, -1},
+      {"none meets it", {x888}, -1},
+      {"8 bits a channel before 5/6/5", {rgb565, plain}, 1},
+      {"8 bits a channel before 10", {wide, plain}, 1},
+      {"depth 24 before 32", {deep, plain}, 1},
+      {"no stencil before stencil", {stencil, plain}, 1},
+      {"a slow one last", {slow, rgb565}, 1},
+      {"the earlier of equals", {plain, With(plain, [](EglConfigTraits& t) { t.id = 9; })}, 0},
+      {"only a deeper one", {x888, deep}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Wayland::BestConfig(c.configs, request), c.best) << c.what;
+}
+
+TEST(WaylandDpi, DesignSizeInLogicalPixels) {
+  EXPECT_EQ(Wayland::LogicalFromTwips(4500), 300);
+  EXPECT_EQ(Wayland::LogicalFromTwips(1440), 96);
+  EXPECT_EQ(Wayland::LogicalFromTwips(1), 1);  // 0.0667 still needs a pixel
+  EXPECT_EQ(Wayland::LogicalFromTwips(0), 1);
+}
+
+TEST(WaylandDpi, BufferAtTheScale) {
+  struct Case {
+    int logical;
+    int scale120;
+    int buffer;
+  } cases[] = {
+      {300, 120, 300}, {300, 240, 600},
+      {300, 360, 900}, {300, 180, 450},  // 150 %: as at 144 dpi under X11
+      {300, 150, 375},                   // 125 %
+      {301, 180, 452},  // 451.5: halves away from zero, as the fractional-scale protocol says
+      {1, 60, 1},       // never below a pixel
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Wayland::BufferFromLogical(c.logical, c.scale120), c.buffer)
+        << c.logical << " at " << c.scale120 << "/120";
+}
+
+TEST(WaylandDpi, PointerInClientPixels) {
+  EXPECT_EQ(Wayland::ClientFromSurface(150.0, 120), 150.0f);
+  EXPECT_EQ(Wayland::ClientFromSurface(150.0, 240), 300.0f);
+  EXPECT_EQ(Wayland::ClientFromSurface(-110.5, 180), -165.75f);  // past the edge, in a drag
+}
+
+TEST(LinuxChoice, BackendsFromTheEnvironment) {
+  using Linux::Choice;
+  struct Case {
+    const char* lumetraPlatform;
+    const char* waylandDisplay;
+    Choice choice;
+    bool unknown;
+  } cases[] = {
+      {nullptr, nullptr, Choice::kX11, false},
+      {nullptr, "", Choice::kX11, false},
+      {nullptr, "wayland-1", Choice::kWaylandThenX11, false},
+      {"", "wayland-1", Choice::kWaylandThenX11, false},
+      {"x11", "wayland-1", Choice::kX11, false},
+      {"wayland", nullptr, Choice::kWayland, false},
+      {"wayland", "wayland-1", Choice::kWayland, false},
+      {"Wayland", "wayland-1", Choice::kWaylandThenX11,
+       true},  // the toolkits' names are lower case
+      {"xcb", nullptr, Choice::kX11, true},
+  };
+  for (const Case& c : cases) {
+    bool unknown = !c.unknown;
+    EXPECT_EQ(Linux::ChooseBackends(c.lumetraPlatform, c.waylandDisplay, unknown), c.choice)
+        << (c.lumetraPlatform ? c.lumetraPlatform : "(unset)") << ", "
+        << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
+    EXPECT_EQ(unknown, c.unknown);
+  }
+}
+
+}  // namespace

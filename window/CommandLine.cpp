@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "window/CommandLine.h"
+
+#include <cstring>
+
+#ifndef LUMETRA_VERSION
+#error "LUMETRA_VERSION (the project version) must be defined by the build"
+#endif
+
+namespace CommandLine {
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: lumetra [--help | --version]\n"
+    "\n"
+    "Lumetra opens one window and shows a grey cube under a pale green light, in perspective,\n"
+    "which you turn with the mouse like a trackball. It takes no other command line: any other\n"
+    "argument is ignored and the viewer starts. It reads and writes no files.\n"
+    "\n"
+    "  Left-drag           turn the cube; it keeps turning by the last step of the drag while\n"
+    "                      the button is held and the pointer rests, and after the release\n"
+    "  Left press          stop the spin\n"
+    "  Shift+left-drag     scale the cube: up enlarges it, down shrinks it\n"
+    "  Right, middle       nothing\n"
+    "  Close the window    end the program\n"
+    "\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n"
+    "\n"
+    "Exit status: 0 once the window is closed (and after --help or --version); 1 when the\n"
+    "display offers no OpenGL pixel format (after a message box saying so), when the window\n"
+    "cannot be set up or the connection to the display is lost (after a line on standard\n"
+    "error).\n";
+
+constexpr char kVersion[] = "lumetra " LUMETRA_VERSION "\n";
+
+int Print(const char* text, std::FILE* out, std::FILE* err) {
+  const bool written = std::fputs(text, out) >= 0 && std::fflush(out) == 0;
+  if (written) return 0;
+  std::fputs("lumetra: cannot write to standard output\n", err);
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> Answer(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
+  if (std::strcmp(argv[1], "--help") == 0) return Print(kUsage, out, err);
+  if (std::strcmp(argv[1], "--version") == 0) return Print(kVersion, out, err);
+  return std::nullopt;
+}
+
+}  // namespace CommandLine
