@@ -11,9 +11,11 @@ wmctrl for a window manager).
         x.close(win)                            # WM_DELETE_WINDOW
         assert app.wait(timeout=1.0) == 0
 
-Every wait polls with a deadline; nothing sleeps for a fixed time. Helper binaries come from the
-environment: LUMETRA_SEND_WM_DELETE (tests/support/send-wm-delete), needed to close a window
-without a window manager."""
+Every wait polls with a deadline; nothing sleeps for a fixed time. Each deadline is written for
+an idle machine and the plain build, and stretched here by timeout_scale() (the factors are
+described in cmake/TestTimeouts.cmake). Helper binaries come from the environment:
+LUMETRA_SEND_WM_DELETE (tests/support/send-wm-delete), needed to close a window without a
+window manager."""
 
 import os
 import re
@@ -29,12 +31,37 @@ DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
 
 
+def _factor(name):
+    text = os.environ.get(name, "")
+    try:
+        value = float(text) if text else 1.0
+    except ValueError:
+        raise SystemExit("%s must be a number, not %r" % (name, text))
+    if not value > 0:
+        raise SystemExit("%s must be positive, not %r" % (name, text))
+    return value
+
+
+def timeout_scale():
+    """What every deadline is multiplied by: the build configuration's factor (sanitizers,
+    valgrind), which CMake passes, times the factor of a slow or busy machine."""
+    return (_factor("LUMETRA_CONFIGURATION_TIMEOUT_SCALE") *
+            _factor("LUMETRA_TEST_TIMEOUT_SCALE"))
+
+
+def scaled(timeout):
+    """A deadline written for an idle machine and the plain build, stretched for this run."""
+    return timeout * timeout_scale()
+
+
 class WaitTimeout(AssertionError):
     pass
 
 
 def wait_until(probe, timeout=DEFAULT_TIMEOUT, what="the condition"):
-    """Calls probe() until it returns something true and returns that, or raises WaitTimeout."""
+    """Calls probe() until it returns something true and returns that, or raises WaitTimeout
+    once the (scaled) timeout has passed."""
+    timeout = scaled(timeout)
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
@@ -143,9 +170,12 @@ class WindowInfo:
 class XServer:
     """A private Xvfb (1024 x 768, 24 bits) for as long as the `with` block runs. glx=False starts
     it without the GLX extension; wm=True runs openbox on it; dpi sets Xft.dpi in the X
-    resources (through xrdb) before anything connects."""
+    resources (through xrdb) before anything connects; prefix goes before the Xvfb command (e.g.
+    taskset). command is the command line it was started with."""
 
-    def __init__(self, glx=True, wm=False, dpi=None, screen="1024x768x24"):
+    def __init__(self, glx=True, wm=False, dpi=None, screen="1024x768x24", prefix=()):
+        self.prefix = list(prefix)
+        self.command = None
         self.glx = glx
         self.wm = wm
         self.dpi = dpi
@@ -165,16 +195,17 @@ class XServer:
 
     def start(self):
         read_end, write_end = os.pipe()
-        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                "-nolisten", "tcp", "-noreset"]
+        args = self.prefix + ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                              "-nolisten", "tcp", "-noreset"]
         if not self.glx:
             args += ["-extension", "GLX"]
+        self.command = args
         self._server = subprocess.Popen(args, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
             number = b""
-            deadline = time.monotonic() + DEFAULT_TIMEOUT
+            deadline = time.monotonic() + scaled(DEFAULT_TIMEOUT)
             while not number.endswith(b"\n"):
                 left = deadline - time.monotonic()
                 if left <= 0 or not select.select([read_end], [], [], left)[0]:
@@ -189,12 +220,24 @@ class XServer:
         if self.dpi is not None:
             self.run("xrdb", "-merge", input="Xft.dpi: %s\n" % self.dpi)
         if self.wm:
-            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-            wait_until(lambda: "window id" in self.run("xprop", "-root",
-                                                       "_NET_SUPPORTING_WM_CHECK"),
-                       what="openbox to manage the screen")
+            self._start_openbox()
+
+    def _start_openbox(self):
+        # Openbox claims the screen (_NET_SUPPORTING_WM_CHECK) long before it handles requests:
+        # a window mapped in between, on a busy machine, may never be managed nor shown. Its
+        # --startup command runs once it is ready; it touches a file that nobody else makes.
+        folder = tempfile.mkdtemp(prefix="lumetra-openbox-")
+        ready = os.path.join(folder, "ready")
+        try:
+            self._wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                                        env=self.env(), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: os.path.exists(ready) or self._wm.poll() is not None,
+                       what="openbox to start")
+            if self._wm.poll() is not None:
+                raise RuntimeError("openbox exited at start (%d)" % self._wm.returncode)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def stop(self):
         for program in self._programs:
@@ -204,7 +247,7 @@ class XServer:
             if process is not None and process.poll() is None:
                 process.terminate()
                 try:
-                    process.wait(timeout=5)
+                    process.wait(timeout=scaled(5))
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
@@ -228,7 +271,7 @@ class XServer:
     def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
         """Runs an X client on this server and returns its standard output."""
         done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
-                              timeout=timeout)
+                              timeout=scaled(timeout))
         if check and done.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                        done.stderr.strip()))
@@ -275,13 +318,19 @@ class XServer:
     def capture(self, window):
         """The window's pixels as they are on the screen."""
         done = subprocess.run(["xwd", "-id", str(window), "-silent"], env=self.env(),
-                              capture_output=True, timeout=DEFAULT_TIMEOUT, check=True)
+                              capture_output=True, timeout=scaled(DEFAULT_TIMEOUT), check=True)
         return parse_xwd(done.stdout)
 
     def wait_for_picture(self, window, predicate, what="the picture", timeout=DEFAULT_TIMEOUT):
-        """The window's first capture for which predicate(picture) holds."""
+        """The window's first capture for which predicate(picture) holds. While the window is
+        not viewable (a window manager may still be mapping it) it has no picture to test."""
         def probe():
-            picture = self.capture(window)
+            try:
+                picture = self.capture(window)
+            except subprocess.CalledProcessError:
+                if self.info(window).viewable:
+                    raise
+                return None
             return picture if predicate(picture) else None
         return wait_until(probe, timeout, what)
 
@@ -361,7 +410,9 @@ class Program:
         return self.process.poll() is None
 
     def wait(self, timeout=DEFAULT_TIMEOUT):
-        """The exit status (negative: killed by that signal); WaitTimeout if still running."""
+        """The exit status (negative: killed by that signal); WaitTimeout if still running once
+        the (scaled) timeout has passed."""
+        timeout = scaled(timeout)
         try:
             return ExitStatus(self.process.wait(timeout=timeout), self.stderr())
         except subprocess.TimeoutExpired:
@@ -412,7 +463,7 @@ class WinePrefix:
         env.pop("DISPLAY", None)
         env.update(self.env())
         done = subprocess.run(args, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=timeout)
+                              text=True, timeout=scaled(timeout))
         if done.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                        done.stderr.strip()))
@@ -430,7 +481,7 @@ class WinePrefix:
         for args in (("wineserver", "-k"), ("wineserver", "-w")):
             subprocess.run(args, env=dict(os.environ, **self.env()), stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=DEFAULT_TIMEOUT * 3)
+                           timeout=scaled(DEFAULT_TIMEOUT * 3))
 
     def remove(self):
         try:

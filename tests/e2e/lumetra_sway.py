@@ -31,7 +31,7 @@ import subprocess
 import tempfile
 import types
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, wait_until
+from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
 OUTPUT = "HEADLESS-1"
@@ -178,7 +178,7 @@ class Sway:
             # The group holds Xwayland too.
             os.killpg(self._process.pid, signal.SIGTERM)
             try:
-                self._process.wait(timeout=DEFAULT_TIMEOUT)
+                self._process.wait(timeout=scaled(DEFAULT_TIMEOUT))
             except subprocess.TimeoutExpired:
                 os.killpg(self._process.pid, signal.SIGKILL)
                 self._process.wait()
@@ -215,7 +215,7 @@ class Sway:
     def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
         """Runs a client of the compositor and returns its standard output."""
         done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
-                              timeout=timeout)
+                              timeout=scaled(timeout))
         if check and done.returncode != 0:
             raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                        done.stderr.strip()))
@@ -278,7 +278,8 @@ class Sway:
             # Xwayland runs as the compositor's user and lets in only that user.
             done = subprocess.run(self._as_compositor_user(["xhost", "+si:localuser:root"]),
                                   env=self._compositor_env({"DISPLAY": display}),
-                                  capture_output=True, text=True, timeout=DEFAULT_TIMEOUT * 2)
+                                  capture_output=True, text=True,
+                                  timeout=scaled(DEFAULT_TIMEOUT * 2))
             if done.returncode != 0:
                 raise RuntimeError("xhost failed on %s (%d): %s\n%s"
                                    % (display, done.returncode, done.stderr, self.log()[-2000:]))
@@ -325,7 +326,7 @@ class Sway:
         if rect is not None:
             args += ["-g", "%d,%d %dx%d" % tuple(rect)]
         done = subprocess.run(args + ["-"], env=self.env(), capture_output=True,
-                              timeout=DEFAULT_TIMEOUT, check=True)
+                              timeout=scaled(DEFAULT_TIMEOUT), check=True)
         return parse_ppm(done.stdout)
 
     # XServer's waits on pictures, with a rectangle of the layout where it takes a window:
@@ -378,7 +379,7 @@ class VirtualPointer:
         if self._process.poll() is None:
             self._process.stdin.close()
             try:
-                self._process.wait(timeout=DEFAULT_TIMEOUT)
+                self._process.wait(timeout=scaled(DEFAULT_TIMEOUT))
             except subprocess.TimeoutExpired:
                 self._process.kill()
                 self._process.wait()
@@ -408,7 +409,7 @@ class KeyHold:
     def __exit__(self, *exc):
         self._process.stdin.close()
         try:
-            status = self._process.wait(timeout=DEFAULT_TIMEOUT)
+            status = self._process.wait(timeout=scaled(DEFAULT_TIMEOUT))
         except subprocess.TimeoutExpired:
             self._process.kill()
             self._process.wait()

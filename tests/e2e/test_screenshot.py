@@ -13,13 +13,10 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from lumetra_e2e import Program, XServer  # noqa: E402
+from scene import MAIN, first_frame, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 OUTPUT = os.environ.get("LUMETRA_SCREENSHOT", "screenshot.png")
-
-
-def lit(p):
-    return max(p) > 8
 
 
 def write_png(picture, path):
@@ -40,8 +37,8 @@ class Screenshot(unittest.TestCase):
     def test_turned_cube(self):
         with XServer() as x:
             viewer = Program(x, VIEWER)
-            window = x.wait_for_window("^Lumetra$")
-            front = x.wait_for_picture(window, lambda p: p.count(lit) > 0, "the first frame")
+            window = x.wait_for_window(MAIN)
+            front = first_frame(x, window)
 
             # Down and to the right, one step each: the cube spins about a slanted axis until
             # the next click stops it, wherever it is then. Until it stops turned well away from

@@ -9,7 +9,6 @@ on a display without GL.
 
 Exits with status 77 (skipped) when the build named is absent."""
 
-import math
 import os
 import sys
 import unittest
@@ -17,14 +16,13 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import viewers  # noqa: E402
-from lumetra_e2e import XServer, is_red, is_white, wait_until  # noqa: E402
+from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, wait_until  # noqa: E402
+from scene import (BOX, CLIENT, MAIN, face_half_width, front_face_z, lit_colour,  # noqa: E402
+                   silhouette)
 
-MAIN = "^Lumetra$"
-BOX = "^Fatal Error In Lumetra$"
 FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1
 SKIPPED = 77
-CLIENT = 300  # 4500 twips at 96 dpi
 # Where the window is put, so that the pointer can go 110 pixels above the client area and 140
 # below it while staying on the 1024 x 768 screen.
 WINDOW_PLACE = (300, 200)
@@ -33,46 +31,6 @@ SIZE_TOLERANCE = 2  # pixels
 STILL_CAPTURES = 10
 
 VIEWER = None  # set from the command line
-
-
-# The scene, worked out from what the viewer sets up: the unit cube centred at the origin, seen
-# through the viewing transform twice in the projection (so the front face, at z = s/2 for scale
-# s, lies 10 - s/2 units before the projection's eye) and once under lighting (corners of the
-# front face at z = -4.5 in eye coordinates). gluPerspective: 40 degree field of view.
-
-def face_half_width(scale, client=CLIENT):
-    return client / 2 * (scale / 2) / ((10 - scale / 2) * math.tan(math.radians(20)))
-
-
-def lit_colour(position, normal, grey=0.699999988079071):
-    """The fixed-function lighting equation for the one light and material of the viewer: light
-    0 at (10, 4, 5) in eye coordinates, diffuse (0.8, 1, 0.8), white specular, attenuation
-    1 / (0.1 + 0.05 d); material grey for ambient and diffuse (the single nearest 0.7), white
-    specular with shininess 50; global ambient 0.2, local viewer."""
-    def unit(v):
-        length = math.sqrt(sum(c * c for c in v))
-        return [c / length for c in v]
-
-    def dot(a, b):
-        return sum(p * q for p, q in zip(a, b))
-
-    to_light = [l - p for l, p in zip((10.0, 4.0, 5.0), position)]
-    attenuation = 1 / (0.1 + 0.05 * math.sqrt(dot(to_light, to_light)))
-    l = unit(to_light)
-    v = unit([-c for c in position])
-    h = unit([a + b for a, b in zip(l, v)])
-    diffuse = max(0.0, dot(normal, l))
-    specular = max(0.0, dot(normal, h)) ** 50 if diffuse > 0 else 0.0
-    return [min(1.0, max(0.0, 0.2 * grey + attenuation * (diffuse * d * grey + specular)))
-            for d in (0.8, 1.0, 0.8)]
-
-
-def lit(p):
-    return max(p) > 8
-
-
-def silhouette(picture):
-    return picture.bounding_box(lit)
 
 
 def cube_of_scale(scale, client=CLIENT):
@@ -108,7 +66,13 @@ class Session:
         self.viewer.end_session()
 
     def main_window(self, client=CLIENT):
-        self.window = self.x.wait_for_window(MAIN, timeout=20)
+        try:
+            self.window = self.x.wait_for_window(MAIN, timeout=20)
+        except WaitTimeout as e:
+            state = "still running" if self.app.running() else "ended with %s" % self.app.wait()
+            raise WaitTimeout("%s; the viewer %s; windows named so: %s; its standard error:\n%s"
+                              % (e, state, self.x.windows(MAIN, visible=False),
+                                 self.app.stderr())) from None
         self.x.xdotool("windowmove", "--sync", self.window, *WINDOW_PLACE)
         self.x.xdotool("windowactivate", "--sync", self.window)
         self.x.wait_for_picture(self.window, cube_of_scale(1.0, client), "the unrotated cube")
@@ -185,6 +149,7 @@ class MainWindow(unittest.TestCase):
         self.assertEqual(background, [])
         # Two pixels inside an edge of the face, its colour is that of the edge's two corners,
         # lit at z = -4.5 with the normal +z, averaged.
+        z = front_face_z()
         cx, cy = (left + right) // 2, (top + bottom) // 2
         edges = {
             "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
@@ -194,8 +159,8 @@ class MainWindow(unittest.TestCase):
         }
         for edge, (point, a, b) in edges.items():
             with self.subTest(edge):
-                ca = lit_colour((a[0], a[1], -4.5), (0, 0, 1))
-                cb = lit_colour((b[0], b[1], -4.5), (0, 0, 1))
+                ca = lit_colour((a[0], a[1], z), (0, 0, 1))
+                cb = lit_colour((b[0], b[1], z), (0, 0, 1))
                 expected = [(p + q) / 2 * 255 for p, q in zip(ca, cb)]
                 actual = picture.pixel(*point)
                 for channel, want, got in zip("rgb", expected, actual):
@@ -265,7 +230,10 @@ class MainWindow(unittest.TestCase):
 class Closing(unittest.TestCase):
     def test_each_way_of_closing_ends_the_program_with_status_0(self):
         ways = [
-            ("Alt+F4", lambda x, w: x.xdotool("windowactivate", "--sync", w, "key", "alt+F4")),
+            # To the window main_window() made active. Activating it again right before the
+            # keys makes openbox refocus it, and a key pressed while it does so may miss
+            # openbox's binding and go to the viewer instead.
+            ("Alt+F4", lambda x, w: x.xdotool("key", "alt+F4")),
             ("the window manager's close", lambda x, w: x.close(w)),
         ]
         for name, close in ways:

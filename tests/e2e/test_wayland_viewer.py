@@ -24,9 +24,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumetra_sway  # noqa: E402
 from lumetra_e2e import Program, WaitTimeout, wait_until  # noqa: E402
 from lumetra_sway import Sway, content_rect, parse_ppm  # noqa: E402
-from test_viewer import (CLIENT, COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
-                         cube_of_scale, face_half_width, is_red, is_white, lit, lit_colour,
-                         silhouette)
+from lumetra_e2e import is_red, is_white  # noqa: E402
+from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
+                   silhouette)
+from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
+                         cube_of_scale)
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
@@ -201,8 +203,8 @@ class MainWindow(unittest.TestCase):
                             ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
                             ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
                             ((right - 2, cy), (0.5, -0.5), (0.5, 0.5))]:
-            ca = lit_colour((a[0], a[1], -4.5), (0, 0, 1))
-            cb = lit_colour((b[0], b[1], -4.5), (0, 0, 1))
+            ca = lit_colour((a[0], a[1], front_face_z()), (0, 0, 1))
+            cb = lit_colour((b[0], b[1], front_face_z()), (0, 0, 1))
             for want, got in zip([(p + q) / 2 * 255 for p, q in zip(ca, cb)], picture.pixel(*point)):
                 self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE, (point, want, got))
 

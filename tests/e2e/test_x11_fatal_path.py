@@ -11,10 +11,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from lumetra_e2e import Program, XServer, is_red, is_white, wait_until  # noqa: E402
+from scene import BOX, MAIN  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
-BOX = "^Fatal Error In Lumetra$"
-MAIN = "^Lumetra$"
 TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1
 # The OK button: 75 x 23 pixels, centred, 14 pixels above the lower edge.

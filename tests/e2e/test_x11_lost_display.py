@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
-motions still queued, or in its fatal box: the viewer ends within 2 seconds with one line on
-standard error and a non-zero status, and not by a signal (no crash, no core). And with no X
-server to start on, it says so in one line and ends with status 1. The viewer is
-$LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
+motions still queued, or in its fatal box: the viewer ends within 2 seconds (stretched like
+every deadline) with one line on standard error and a non-zero status, and not by a signal (no
+crash, no core). And with no X server to start on, it says so in one line and ends with
+status 1. The viewer is $LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
 
 import os
 import subprocess
@@ -13,7 +13,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer  # noqa: E402
+from lumetra_e2e import Program, XServer, scaled  # noqa: E402
+from scene import BOX, MAIN, first_frame as shown  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"
@@ -21,9 +22,8 @@ BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion
 
 
 def first_frame(x):
-    window = x.wait_for_window("^Lumetra$")
-    return window, x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0,
-                                      "the first frame")
+    window = x.wait_for_window(MAIN)
+    return window, shown(x, window)
 
 
 def idle(x):
@@ -62,7 +62,7 @@ def with_a_motion_burst_queued(x):
 
 
 def in_the_fatal_box(x):
-    x.wait_for_window("^Fatal Error In Lumetra$")
+    x.wait_for_window(BOX)
 
 
 class LostDisplay(unittest.TestCase):
@@ -78,7 +78,7 @@ class LostDisplay(unittest.TestCase):
                 x.kill()
                 started = time.monotonic()
                 status = app.wait(timeout=2.0)
-                self.assertLess(time.monotonic() - started, 2.0)
+                self.assertLess(time.monotonic() - started, scaled(2.0))
                 self.assertEqual(status, 1, "a negative status is a signal")
                 self.assertEqual(app.stderr(), MESSAGE)
 

@@ -5,7 +5,7 @@ catches up at once, the burst's last position wins, and afterwards it still clos
 How the paints are counted, from outside the viewer: during a drag that started with Shift alone
 held, each motion delivered is a scaling step, and each scaling step paints at once, which ends in
 exactly one glXSwapBuffers. No spin runs during a scaling drag and nothing else asks for a frame,
-so the swaps that the GLX trace ($LUMETRA_GLX_TRACE_LIB) logs after the press are the motions that
+so the swaps that the GLX trace (glx_trace.py) logs after the press are the motions that
 were delivered. Of a run of queued motions only the latest is delivered, so far fewer paints than
 motions come, and the drag's scale is that of its last step.
 
@@ -17,16 +17,14 @@ reply is read); the viewer is $LUMETRA_BINARY."""
 
 import os
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, wait_until  # noqa: E402
+from glx_trace import TracedViewer  # noqa: E402
+from lumetra_e2e import DEFAULT_TIMEOUT, XServer, scaled, wait_until  # noqa: E402
 
-VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
-TRACE_LIB = os.environ.get("LUMETRA_GLX_TRACE_LIB", "build/linux/tests/support/glx-trace.so")
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 MOTIONS = 100000
 # The server takes a few seconds to generate the burst, longer under the sanitizers.
@@ -35,19 +33,9 @@ ROW = 150
 LAST_ROW = 120
 
 
-def joined(name, value, separator):
-    present = os.environ.get(name)
-    return value + separator + present if present else value
-
-
-def swaps(path):
-    with open(path) as f:
-        return sum(1 for line in f if line.startswith("swap "))
-
-
 def settled_count(count, quiet=1.0):
     """count() once it has stopped growing for `quiet` seconds."""
-    deadline = time.monotonic() + DEFAULT_TIMEOUT
+    deadline = time.monotonic() + scaled(DEFAULT_TIMEOUT)
     last, since = count(), time.monotonic()
     while time.monotonic() - since < quiet and time.monotonic() < deadline:
         time.sleep(0.05)
@@ -59,16 +47,8 @@ def settled_count(count, quiet=1.0):
 
 class MotionBurst(unittest.TestCase):
     def start(self, x):
-        trace = tempfile.NamedTemporaryFile(prefix="glx-trace-", delete=False)
-        trace.close()
-        self.addCleanup(os.unlink, trace.name)
-        env = {"LD_PRELOAD": joined("LD_PRELOAD", TRACE_LIB, " "),
-               "LUMETRA_GLX_TRACE": trace.name,
-               "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
-        app = Program(x, VIEWER, env=env)
-        window = x.wait_for_window("^Lumetra$")
-        x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0, "the first frame")
-        return app, window, lambda: swaps(trace.name)
+        traced = TracedViewer(self, x)
+        return traced.app, traced.window, traced.swaps
 
     def press_shift_drag(self, x, window, count):
         """Shift alone held at the press at (150, ROW), then one step along the row (scale 1), so

@@ -10,16 +10,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from lumetra_e2e import Program, XServer, scaled, wait_until  # noqa: E402
+from scene import MAIN, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 # The icon's PNGs as the build rendered them from its SVG sources.
 ICON_DIR = os.environ.get("LUMETRA_ICON_DIR", "build/linux/resources/icon")
-MAIN = "^Lumetra$"
-
-
-def lit(p):
-    return max(p) > 8
 
 
 def cube_centre(picture):
@@ -108,7 +104,7 @@ class MainWindow(unittest.TestCase):
         status = self.app.wait(timeout=5.0)
         elapsed = time.monotonic() - started
         self.assertEqual(status, 0, self.app.stderr())
-        self.assertLess(elapsed, 5.0)
+        self.assertLess(elapsed, scaled(5.0))
         self.assertEqual(self.app.stderr(), "")
         self.assertEqual(self.x.windows(MAIN, visible=False), [])
 
@@ -125,9 +121,10 @@ class Resolution(unittest.TestCase):
                              {"minimum": (450, 450), "maximum": (450, 450)})
             x.wait_for_picture(window, cube_in_centre(450), "the cube")
             x.close(window)
-            self.assertEqual(app.wait(timeout=2.0), 0)
+            self.assertEqual(app.wait(timeout=2.0), 0, app.stderr())
 
 
+# Minimising, restoring and the window manager's close are in test_viewer.py, for both builds.
 class UnderAWindowManager(unittest.TestCase):
     def setUp(self):
         self.x = XServer(wm=True)
@@ -151,18 +148,6 @@ class UnderAWindowManager(unittest.TestCase):
 
         after = wait_until(moved, what="the window to move")
         self.assertEqual((after.width, after.height), (300, 300))
-
-    def test_minimise_and_restore_redraw_the_cube_at_full_size(self):
-        self.x.xdotool("windowminimize", self.window)
-        wait_until(lambda: not self.x.info(self.window).viewable, what="the window to minimise")
-        self.x.xdotool("windowactivate", self.window)
-        wait_until(lambda: self.x.info(self.window).viewable, what="the window to come back")
-        # Minimised, the view was 1 x 1; only the resize of the restore brings the full view back.
-        self.x.wait_for_picture(self.window, cube_in_centre(300), "the cube at full size")
-
-    def test_the_close_button_ends_the_program(self):
-        self.x.close(self.window)
-        self.assertEqual(self.app.wait(timeout=2.0), 0)
 
 
 if __name__ == "__main__":

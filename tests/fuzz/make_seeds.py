@@ -92,6 +92,14 @@ SEEDS = {
     "seed-minimise-during-drag": [down(150, 150), move(155, 150), resize(0, 0, raise_event=False),
                                   move(160, 150), loop(2), resize(0, 0), move(170, 150), loop(2),
                                   resize(300, 300), move(180, 160), loop(2), up(180, 160)],
+    # A client with no height but a width, or the other way round (a window squeezed flat):
+    # moves then do nothing, in rotation and scaling drags alike.
+    "seed-flat-client": [down(150, 150), move(155, 150), resize(300, 0, raise_event=False),
+                         move(160, 140), loop(2), resize(0, 300, raise_event=False),
+                         move(170, 130), loop(2), up(170, 130), down(150, 150, shift=SHIFT),
+                         resize(300, 0, raise_event=False), move(150, 100, shift=SHIFT),
+                         resize(0, 300, raise_event=False), move(150, 50, shift=SHIFT),
+                         resize(300, 300), move(150, 60, shift=SHIFT), up(150, 60)],
     # Client sizes past 16 bits stop at 32767; halves round to even.
     "seed-huge-client": [resize(70000, 100000), down(30000, 30000), move(-1000000, 1000000),
                          loop(4), resize(32767.5, 65535.5), move(16383.5, 16384.5), loop(4),

@@ -3,7 +3,9 @@
 uninitialised value and no definitely lost block of our own, from the start through a drag that
 leaves the cube spinning to the close, and on the fatal path of a display without GLX. Reports
 from Mesa and the system libraries are suppressed only through tests/support/valgrind.supp.
-The viewer is $LUMETRA_BINARY; valgrind is $LUMETRA_VALGRIND."""
+The viewer is $LUMETRA_BINARY; valgrind is $LUMETRA_VALGRIND. Valgrind runs the viewer some
+fifty times slower than natively: CMake stretches every deadline for it
+(LUMETRA_CONFIGURATION_TIMEOUT_SCALE)."""
 
 import os
 import re
@@ -14,6 +16,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from scene import BOX, MAIN, first_frame  # noqa: E402
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 VALGRIND = os.environ.get("LUMETRA_VALGRIND", "valgrind")
@@ -21,12 +24,6 @@ SUPPRESSIONS = os.environ.get("LUMETRA_VALGRIND_SUPPRESSIONS", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "support", "valgrind.supp"))
 # Distinct from the viewer's own statuses (0, and 1 on the fatal path).
 MEMCHECK_ERROR_STATUS = 99
-# Valgrind runs the viewer some fifty times slower than natively.
-SLOW = 60.0
-
-
-def lit(p):
-    return max(p) > 8
 
 
 class UnderMemcheck(unittest.TestCase):
@@ -60,27 +57,26 @@ class UnderMemcheck(unittest.TestCase):
     def test_start_drag_spin_and_close(self):
         with XServer() as x:
             app = self.start(x)
-            window = x.wait_for_window("^Lumetra$", timeout=SLOW)
-            first = x.wait_for_picture(window, lambda p: p.count(lit) > 0, "the first frame",
-                                       timeout=SLOW)
+            window = x.wait_for_window(MAIN)
+            first = first_frame(x, window)
             x.move_pointer(window, 150, 150)
             x.press(1)
             x.move_pointer(window, 170, 150)
             x.release(1)
-            turned = x.wait_for_change(window, first, "the cube to spin", timeout=SLOW)
+            turned = x.wait_for_change(window, first, "the cube to spin")
             # Still turning after the release: the spin runs on in the loop.
-            x.wait_for_change(window, turned, "the spin to go on", timeout=SLOW)
+            x.wait_for_change(window, turned, "the spin to go on")
             x.close(window)
-            status = app.wait(timeout=SLOW)
+            status = app.wait()
         self.assert_clean(status, 0)
 
     def test_fatal_path_without_glx(self):
         with XServer(glx=False) as x:
             app = self.start(x)
-            box = x.wait_for_window("^Fatal Error In Lumetra$", timeout=SLOW)
-            wait_until(lambda: x.focused_window() == box, SLOW, "the box to take the focus")
+            box = x.wait_for_window(BOX)
+            wait_until(lambda: x.focused_window() == box, what="the box to take the focus")
             x.key("Return")
-            status = app.wait(timeout=SLOW)
+            status = app.wait()
         self.assert_clean(status, 1)
 
 

@@ -8,6 +8,7 @@
 # and CI do), with root or sudo without a password, and never over a lumetra already installed;
 # otherwise it is skipped (status 77).
 set -euo pipefail
+source "$(dirname "$0")/../support/timeouts.sh"
 build=$(cd "$1" && pwd)
 send_wm_delete=$2
 
@@ -180,13 +181,13 @@ man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -Tutf8 -Z lume
   >"$work/viewer.log" 2>&1 &
 viewer=$!
 window=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$(polls 10)"); do
   kill -0 "$viewer" 2>/dev/null || { cat "$work/viewer.log"; fail "lumetra ended before its window showed"; }
   window=$(xdotool search --onlyvisible --name '^Lumetra$' 2>/dev/null || true)
   [[ -n $window ]] && break
   sleep 0.1
 done
-[[ -n $window ]] || fail "no visible window 'Lumetra' within 10 s"
+[[ -n $window ]] || fail "no visible window 'Lumetra' within $(scaled 10) s"
 [[ $(wc -w <<<"$window") == 1 ]] || fail "more than one window 'Lumetra': $window"
 [[ $(readlink "/proc/$viewer/exe") == /usr/bin/lumetra ]] ||
   fail "the window belongs to $(readlink "/proc/$viewer/exe"), not /usr/bin/lumetra"
@@ -197,11 +198,11 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
   fail "window class '$wm_class' is not StartupWMClass '$startup_class' of the desktop entry"
 
 "$send_wm_delete" "$window"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$(polls 10)"); do
   kill -0 "$viewer" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$viewer" 2>/dev/null && fail "lumetra still runs 10 s after WM_DELETE_WINDOW"
+kill -0 "$viewer" 2>/dev/null && fail "lumetra still runs $(scaled 10) s after WM_DELETE_WINDOW"
 status=0
 wait "$viewer" || status=$?
 viewer=

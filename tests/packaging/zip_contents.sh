@@ -6,6 +6,7 @@
 # version information and icon, and that the unpacked exe, run under Wine on $DISPLAY, opens its
 # window "Lumetra" and ends with status 0 when the window is closed with Alt+F4.
 set -euo pipefail
+source "$(dirname "$0")/../support/timeouts.sh"
 work=$(cd "$1" && pwd)
 tests=$(cd "$(dirname "$0")" && pwd)
 
@@ -72,8 +73,8 @@ done
 # --- The unpacked exe under Wine ---------------------------------------------------------------
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot"; }
-  timeout 60 wineserver -w
+  timeout "$(scaled 120)" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot"; }
+  timeout "$(scaled 60)" wineserver -w
 fi
 viewer=
 trap 'if [[ -n $viewer ]]; then kill "$viewer" 2>/dev/null || true; fi; timeout 20 wineserver -k 2>/dev/null || true' EXIT

@@ -4,6 +4,8 @@
 // WINDOW is a decimal or 0x-prefixed hexadecimal window id.
 #include <X11/Xlib.h>
 
+#include "support/XClient.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,14 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "send-wm-delete: cannot open the display\n");
     return 1;
   }
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
+  XClient::SendDeleteWindow(display, window);
   XSync(display, False);
   XCloseDisplay(display);
   return 0;

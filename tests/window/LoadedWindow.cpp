@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "window/LoadedWindow.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "platform/GL.h"
 #include "platform/Platform.h"
-#include "window/X11WindowControl.h"
+#include "support/TestTimeouts.h"
+#include "support/X11WindowControl.h"
 
 void LoadedWindow::SetUp() {
   ASSERT_TRUE(Platform::CreateMainWindow(frmMain::Properties(), form));
@@ -21,7 +21,7 @@ void LoadedWindow::TearDown() {
 }
 
 bool LoadedWindow::IterateUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = TestTimeouts::DeadlineAfter(std::chrono::seconds(10));
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     form.MainLoopIteration();
@@ -54,18 +54,4 @@ std::array<float, 16> LoadedWindow::ProjectionMatrix() {
   std::array<float, 16> m{};
   glGetFloatv(GL_PROJECTION_MATRIX, m.data());
   return m;
-}
-
-Silhouette FindSilhouette(const std::vector<Rgb>& pixels, int width, int height) {
-  Silhouette s{width, height, -1, -1};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      if (pixels[static_cast<size_t>(y) * width + x] == Rgb{0, 0, 0}) continue;
-      s.left = std::min(s.left, x);
-      s.right = std::max(s.right, x);
-      s.top = std::min(s.top, y);
-      s.bottom = std::max(s.bottom, y);
-    }
-  if (s.right < 0) return Silhouette{};
-  return s;
 }

@@ -10,12 +10,12 @@
 #include <functional>
 #include <vector>
 
+#include "support/ViewerScene.h"
 #include "window/frmMain.h"
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
+using ViewerScene::FindSilhouette;
+using ViewerScene::Rgb;
+using ViewerScene::Silhouette;
 
 class LoadedWindow : public ::testing::Test {
  public:
@@ -26,8 +26,9 @@ class LoadedWindow : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs main loop iterations until `done` holds or ten seconds have passed (the first lit draw
-  // compiles the renderer's pipeline, slow under the sanitizers); false on timeout.
+  // Runs main loop iterations until `done` holds or ten seconds (scaled by TestTimeouts) have
+  // passed: the first lit draw compiles the renderer's pipeline, slow under the sanitizers;
+  // false on timeout.
   bool IterateUntil(const std::function<bool()>& done);
   // Runs exactly n main loop iterations.
   void Iterate(int n);
@@ -38,12 +39,3 @@ class LoadedWindow : public ::testing::Test {
   frmMain form;
   WindowState& state = form.State();
 };
-
-// The smallest box holding every pixel that is not background black.
-struct Silhouette {
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
-  bool empty() const { return right < left; }
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-Silhouette FindSilhouette(const std::vector<Rgb>& pixels, int width, int height);

@@ -3,13 +3,14 @@
 // the rotation and the scale, how the spin goes on, and the inputs that must not break the state.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 
 #include "platform/GL.h"
+#include "support/X11WindowControl.h"
 #include "trackball/Module1.h"
 #include "window/LoadedWindow.h"
-#include "window/X11WindowControl.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using Module1::Vec4;
 
 constexpr int16_t kLeft = 1, kRight = 2, kMiddle = 4;
 constexpr int16_t kShift = 1, kCtrl = 2, kAlt = 4;
+// The scale's bounds as the README and the manual page promise them.
+constexpr float kDocumentedMinScale = 0.01f, kDocumentedMaxScale = 100.0f;
 
 // What the trackball gives for a step between two points of the normalised plane, with the z
 // part flipped as the window does for its screen axes.
@@ -31,6 +34,29 @@ bool AllFinite(const Vec4& v) {
   for (float x : v)
     if (!std::isfinite(x)) return false;
   return true;
+}
+
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+// The rotation part of the model transform for a rotation: row i, column j.
+Matrix3 RotationOf(const Vec4& q) {
+  Module1::Mat4 m{};
+  Module1::QuatToMatrix(m, q);
+  Matrix3 r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i][j] = m[j * 4 + i];  // column-major, as the GL takes it
+  return r;
+}
+
+// The turn that takes the orientation `before` to `after`, in eye (screen) coordinates:
+// after x before^T.
+Matrix3 TurnBetween(const Vec4& before, const Vec4& after) {
+  const Matrix3 a = RotationOf(after), b = RotationOf(before);
+  Matrix3 t{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) t[i][j] += a[i][k] * b[j][k];
+  return t;
 }
 
 // The fields a gesture can change, for comparing before and after.
@@ -103,6 +129,44 @@ TEST_F(Mouse, UpwardStepAlongTheRightEdgeTurnsAnticlockwise) {
   Module1::Mat4 m{};
   Module1::QuatToMatrix(m, state.CurrentRotation);
   EXPECT_GT(m[1], 0.0f) << "the right side (+x) must have moved up (+y)";
+}
+
+// Once the cube has been turned, a drag must still turn it about the screen's axes, not about
+// its own: the same drag gives the same turn on the screen whatever the cube's orientation.
+TEST_F(Mouse, ADragAfterAnEarlierTurnTurnsAboutTheScreensAxes) {
+  const struct {
+    const char* name;
+    float fromX, fromY, toX, toY;
+  } cases[] = {
+      {"rightward through the centre", 150, 150, 160, 150},
+      {"downward through the centre", 150, 150, 150, 160},
+      {"upward along the right edge", 280, 150, 280, 140},
+  };
+  const auto dragFrom = [&](const Vec4& orientation, const auto& c) {
+    state.CurrentRotation = orientation;
+    form.Form_MouseDown(kLeft, 0, c.fromX, c.fromY);
+    form.Form_MouseMove(kLeft, 0, c.toX, c.toY);
+    Iterate(10);
+    form.Form_MouseUp(kLeft, 0, c.toX, c.toY);
+    return TurnBetween(orientation, state.CurrentRotation);
+  };
+  // An earlier drag along an oblique line leaves none of the cube's axes on a screen axis.
+  form.Form_MouseDown(kLeft, 0, 150, 150);
+  form.Form_MouseMove(kLeft, 0, 190, 190);
+  Iterate(8);
+  form.Form_MouseUp(kLeft, 0, 190, 190);
+  const Vec4 turned = state.CurrentRotation;
+  for (int axis = 0; axis < 3; ++axis) ASSERT_LT(std::fabs(RotationOf(turned)[axis][axis]), 0.99);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Matrix3 fromStart = dragFrom(Vec4{0.0f, 0.0f, 0.0f, 1.0f}, c);
+    ASSERT_LT(fromStart[0][0] + fromStart[1][1] + fromStart[2][2], 2.99) << "no turn at all";
+    const Matrix3 fromTurned = dragFrom(turned, c);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(fromTurned[i][j], fromStart[i][j], 1e-5) << "row " << i << ", column " << j;
+  }
 }
 
 TEST_F(Mouse, TheSpinAppliesTheLastIncrementOncePerIterationUntilTheNextLeftPress) {
@@ -210,12 +274,12 @@ TEST_F(Mouse, ScaleStaysPositiveAndFiniteAndRecoversFromItsBounds) {
   form.Form_MouseDown(kLeft, kShift, 100, 0);
   // Down by exactly the client height would make it 0, further down negative.
   form.Form_MouseMove(kLeft, kShift, 100, 300);
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMinScale);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMinScale);
   form.Form_MouseMove(kLeft, kShift, 100, 1000);
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMinScale);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMinScale);
   // Back up: it grows again from the bound.
   form.Form_MouseMove(kLeft, kShift, 100, 850);
-  EXPECT_EQ(state.ScaleFactor, float(double(frmMain::kMinScale) * 1.5));
+  EXPECT_EQ(state.ScaleFactor, float(double(kDocumentedMinScale) * 1.5));
 
   // Many enlarging steps stop at the upper bound; a step down brings it back below.
   float y = 850;
@@ -223,19 +287,88 @@ TEST_F(Mouse, ScaleStaysPositiveAndFiniteAndRecoversFromItsBounds) {
     y -= 150;  // up by half the client height: x 1.5 each
     form.Form_MouseMove(kLeft, kShift, 100, y);
     ASSERT_TRUE(std::isfinite(state.ScaleFactor));
-    ASSERT_LE(state.ScaleFactor, frmMain::kMaxScale);
+    ASSERT_LE(state.ScaleFactor, kDocumentedMaxScale);
   }
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMaxScale);
   form.Form_MouseMove(kLeft, kShift, 100, y + 150);
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale * 0.5f);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMaxScale * 0.5f);
 
   // Steps whose product would not even fit a single stop at the bounds too.
   state.DragY = 0;
   form.Form_MouseMove(kLeft, kShift, 100, -FLT_MAX);
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMaxScale);
   state.DragY = 0;
   form.Form_MouseMove(kLeft, kShift, 100, FLT_MAX);
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMinScale);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMinScale);
+  // A pointer position that is no number at all leaves the scale within its bounds, never NaN.
+  state.ScaleFactor = 1.0f;
+  form.Form_MouseMove(kLeft, kShift, 100, std::nanf(""));
+  EXPECT_TRUE(state.ScaleFactor >= kDocumentedMinScale && state.ScaleFactor <= kDocumentedMaxScale)
+      << state.ScaleFactor;
+}
+
+// The scale is clamped at its bounds and nowhere else: values just inside them are kept.
+TEST_F(Mouse, TheScaleStopsAtTheDocumentedBoundsAndNotBefore) {
+  const struct {
+    const char* name;
+    float start;  // the scale before the step
+    float toY;    // the step, from y = 150 of the 300-pixel client
+    float scale;  // after it
+  } cases[] = {
+      {"down to twice the lower bound", 1.0f, 297.0f, float(1.0 * (-147.0 / 300.0 + 1.0))},
+      {"down from just above the lower bound", 0.0101f, 151.0f,
+       float(double(0.0101f) * (-1.0 / 300.0 + 1.0))},
+      {"down past the lower bound", 0.0101f, 160.0f, kDocumentedMinScale},
+      {"up from just below the upper bound", 99.0f, 149.0f, float(99.0 * (1.0 / 300.0 + 1.0))},
+      {"resting just below the upper bound", 99.95f, 150.0f, 99.95f},
+      {"resting just above the lower bound", 0.01001f, 150.0f, 0.01001f},
+      {"up past the upper bound", 99.0f, 140.0f, kDocumentedMaxScale},
+  };
+  for (const auto& c : cases) {
+    form.Form_MouseDown(kLeft, kShift, 100, 150);
+    state.ScaleFactor = c.start;
+    form.Form_MouseMove(kLeft, kShift, 100, c.toY);
+    EXPECT_EQ(state.ScaleFactor, c.scale) << c.name;
+    form.Form_MouseUp(kLeft, kShift, 100, c.toY);
+  }
+}
+
+// A client wider than it is high: scaling follows the height, and each trackball coordinate is
+// normalised by its own side.
+class NonSquareClient : public Mouse {
+ protected:
+  void SetUp() override {
+    Mouse::SetUp();
+    X11WindowControl control;
+    ASSERT_TRUE(control.found());
+    control.Resize(400, 200);
+    ASSERT_TRUE(IterateUntil([&] { return state.ViewWidth == 400 && state.ViewHeight == 200; }));
+  }
+};
+
+TEST_F(NonSquareClient, ScalingStepsAreFractionsOfTheClientHeight) {
+  form.Form_MouseDown(kLeft, kShift, 200, 150);
+  form.Form_MouseMove(kLeft, kShift, 200, 50);  // up by half the height, a quarter of the width
+  EXPECT_EQ(state.ScaleFactor, 1.5f);
+  form.Form_MouseMove(kLeft, kShift, 200, 150);  // down by half the height
+  EXPECT_EQ(state.ScaleFactor, 0.75f);
+}
+
+TEST_F(NonSquareClient, TrackballPointsAreNormalisedByWidthAndHeight) {
+  const struct {
+    float fromX, fromY, toX, toY;
+    float p1x, p1y, p2x, p2y;
+  } cases[] = {
+      {200, 100, 200, 120, 0.0f, 0.0f, 0.0f, 0.2f},
+      {200, 100, 240, 100, 0.0f, 0.0f, -0.2f, 0.0f},
+      {300, 50, 340, 80, -0.5f, -0.5f, -0.7f, float(-40.0 / 200.0)},
+  };
+  for (const auto& c : cases) {
+    form.Form_MouseDown(kLeft, 0, c.fromX, c.fromY);
+    form.Form_MouseMove(kLeft, 0, c.toX, c.toY);
+    EXPECT_EQ(state.LastRotation, ExpectedIncrement(c.p1x, c.p1y, c.p2x, c.p2y))
+        << "from " << c.fromX << ", " << c.fromY << " to " << c.toX << ", " << c.toY;
+  }
 }
 
 TEST_F(Mouse, AMoveWithNoClientAreaOnlyRefreshesTheViewSize) {
@@ -282,7 +415,7 @@ TEST_F(Mouse, DragPointsRoundHalvesToEvenAndKeepCoordinatesThatDoNotFit) {
   form.Form_MouseDown(kLeft, kShift, 150, 150);
   form.Form_MouseMove(kLeft, kShift, 150, -1e6f);
   EXPECT_EQ(state.DragY, 150);
-  EXPECT_EQ(state.ScaleFactor, frmMain::kMaxScale);
+  EXPECT_EQ(state.ScaleFactor, kDocumentedMaxScale);
 }
 
 TEST_F(Mouse, DragPointsFarOutsideTheWindowMapWithoutOverflow) {

@@ -9,7 +9,6 @@
 
 #include "platform/GL.h"
 #include "support/ReferenceMatrices.h"
-#include "window/FixedFunctionLighting.h"
 #include "window/LoadedWindow.h"
 
 namespace {
@@ -63,8 +62,8 @@ TEST_F(LoadedWindow, LaterPaintsReplayListOneInsteadOfSendingTheSceneAgain) {
 TEST_F(LoadedWindow, UnrotatedCubeIsCentredOnABlackBackground) {
   int width = 0, height = 0;
   const std::vector<Rgb> pixels = ReadFrontBuffer(width, height);
-  ASSERT_EQ(width, 300);
-  ASSERT_EQ(height, 300);
+  ASSERT_EQ(width, ViewerScene::kClient);
+  ASSERT_EQ(height, ViewerScene::kClient);
   const Silhouette s = FindSilhouette(pixels, width, height);
   ASSERT_FALSE(s.empty());
   EXPECT_LE(std::abs(s.left - (width - 1 - s.right)), 1)
@@ -74,7 +73,7 @@ TEST_F(LoadedWindow, UnrotatedCubeIsCentredOnABlackBackground) {
 
   // Only the front face shows: it lies 9.5 units in front of the projection's eye (the viewing
   // transform applies twice), so its half-width on screen is 150 * 0.5 / (9.5 * tan 20 deg).
-  const double halfWidth = 150.0 * 0.5 / (9.5 * std::tan(20.0 * M_PI / 180.0));
+  const double halfWidth = ViewerScene::FaceHalfWidth();
   EXPECT_NEAR(s.width(), 2 * halfWidth, 2.0);
   EXPECT_NEAR(s.height(), 2 * halfWidth, 2.0);
 
@@ -104,12 +103,14 @@ TEST_F(LoadedWindow, FrontFaceIsLitAsTheLightingEquationSays) {
   // x, y = -0.5 or 0.5 at z = -4.5, normal +z. A point on an edge of the face is interpolated
   // from that edge's two corners only, whichever way the quad is split into triangles; 2 pixels
   // inside the edge the other corners' share is below a tenth of a unit.
-  using FixedFunctionLighting::LitColour;
-  auto corner = [](double x, double y) { return LitColour({x, y, -4.5}, {0, 0, 1}, 0.7f); };
+  const ViewerScene::Lighting lighting = ViewerScene::Lighting::FromGl();
+  auto corner = [&](double x, double y) {
+    return ViewerScene::LitColour(lighting, {x, y, ViewerScene::FrontFaceEyeZ()}, {0, 0, 1});
+  };
   struct EdgeCase {
     const char* edge;
     int x, y;
-    FixedFunctionLighting::Vec3 a, b;
+    ViewerScene::Vec3 a, b;
   };
   const int cx = (s.left + s.right) / 2;
   const int cy = (s.top + s.bottom) / 2;

@@ -8,8 +8,8 @@
 
 #include "platform/GL.h"
 #include "support/ReferenceMatrices.h"
+#include "support/X11WindowControl.h"
 #include "window/LoadedWindow.h"
-#include "window/X11WindowControl.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // arguments. Input comes through XTEST, as from real devices; window changes come from a second
 // connection, as a window manager or the user would make them.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +11,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/x11/X11Backend.h"
+#include "support/TestTimeouts.h"
+#include "support/XClient.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -137,11 +139,17 @@ class X11Events : public ::testing::Test {
 
   bool PumpUntil(const std::function<bool(const std::vector<Call>&)>& done) {
     XSync(user_, False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = TestTimeouts::DeadlineAfter(std::chrono::seconds(5));
+    Display* display = X11::TheBackend().display;
     while (!done(recorder_.calls)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      const auto now = std::chrono::steady_clock::now();
+      if (now > deadline) return false;
       Platform::PumpEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (done(recorder_.calls) || XPending(display) > 0) continue;
+      // Sleeps until the server sends something (or the deadline), not for a fixed time.
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, static_cast<int>(left.count()) + 1);
     }
     return true;
   }
@@ -171,27 +179,8 @@ class X11Events : public ::testing::Test {
                     reinterpret_cast<const unsigned char*>(value), 2);
   }
 
-  void SendDeleteWindow() {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(user_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(user_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(user_, window_, False, NoEventMask, &event);
-  }
-
-  bool WindowExists() {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(user_, DefaultRootWindow(user_), &root, &parent, &children, &count);
-    const bool found = std::find(children, children + count, window_) != children + count;
-    if (children != nullptr) XFree(children);
-    return found;
-  }
+  void SendDeleteWindow() { XClient::SendDeleteWindow(user_, window_); }
+  bool WindowExists() { return XClient::IsTopLevel(user_, window_); }
 
   Recorder recorder_;
   Display* user_ = nullptr;
@@ -456,10 +445,14 @@ TEST_F(X11MotionCoalescing, RealInputQueuedDuringADragArrivesAsTheLastMotionOfEa
   // 18 motions and the press and release (key events are not selected): all queued at once.
   XSync(user_, False);
   Display* backend = X11::TheBackend().display;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (XEventsQueued(backend, QueuedAfterReading) < 20 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = TestTimeouts::DeadlineAfter(std::chrono::seconds(5));
+  while (XEventsQueued(backend, QueuedAfterReading) < 20) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) break;
+    // Sleeps until more of the burst arrives (or the deadline), not for a fixed time.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    pollfd connection{ConnectionNumber(backend), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left.count()) + 1);
   }
   ASSERT_EQ(XEventsQueued(backend, QueuedAlready), 20);
   Platform::PumpEvents();

@@ -11,6 +11,7 @@
 #include "glsetup/GLinicializace.h"
 #include "platform/GL.h"
 #include "platform/x11/X11Backend.h"
+#include "support/XClient.h"
 #include "tests/x11/IgnoringEvents.h"
 
 #include <X11/Xatom.h>
@@ -55,20 +56,7 @@ std::ostream& operator<<(std::ostream& out, const WindowFacts& f) {
              << f.iconLength << ", events 0x" << std::hex << f.eventMask << std::dec << "}";
 }
 
-std::string TextProperty(Display* display, Window window, Atom property) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::string text;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format,
-                         &count, &remaining, &data) == Success &&
-      data != nullptr && format == 8)
-    text.assign(reinterpret_cast<const char*>(data), count);
-  if (data != nullptr) XFree(data);
-  return text;
-}
+using XClient::TextProperty;
 
 WindowFacts FactsOf(Display* display, Window window) {
   WindowFacts f;
@@ -120,16 +108,7 @@ class X11GdiWgl : public ::testing::Test {
     return config;
   }
 
-  bool WindowExists(Window window) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-    const bool found = std::find(children, children + count, window) != children + count;
-    if (children != nullptr) XFree(children);
-    return found;
-  }
+  bool WindowExists(Window window) { return XClient::IsTopLevel(display_, window); }
 
   // The window's pixel at (x, y) as 0xRRGGBB, read back from the X server.
   unsigned long PixelAt(Window window, int x, int y) {
