@@ -35,6 +35,8 @@ from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wa
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
 OUTPUT = "HEADLESS-1"
+# What wlroots logs when it has no memory to give an output buffers.
+ALLOCATION_FAILURE = "Failed to allocate buffer"
 
 
 def sway_missing():
@@ -165,6 +167,19 @@ class Sway:
                 return None
         rect = wait_until(outputs, what="sway's output")[0]["rect"]
         self.layout = (rect["width"], rect["height"])
+        wait_until(self._renders, what="sway to render its output")
+
+    def _renders(self):
+        # Without buffers for its output (no /dev/shm, say) sway runs on but never shows a
+        # window: every test would wait out its deadlines for views that never come.
+        try:
+            self.screenshot((0, 0, 1, 1))
+            return True
+        except subprocess.CalledProcessError:
+            if ALLOCATION_FAILURE in self.log():
+                raise RuntimeError("sway cannot allocate buffers for its output: %s"
+                                   % self.log()[-2000:]) from None
+            return False
 
     def stop(self):
         for program in self._programs:
