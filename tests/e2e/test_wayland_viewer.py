@@ -58,6 +58,10 @@ LOST_DEADLINE = 2.0  # seconds
 # Where the pointer rests between gestures, from the client area's top-left corner: outside it,
 # since the compositor draws the pointer into the screenshots.
 PARKED = (-60, -60)
+# CPU time after which a spinning viewer has shown a new frame: a swap waits for the
+# compositor's frame callback at most 0.1 s (platform/wayland/WaylandGdiWgl.cpp), and its loop
+# never sleeps, so twice that covers the frame drawn when the wait ends.
+VIEWER_RUN = 0.2  # seconds
 
 
 def press_key_until_exit(s, key):
@@ -71,6 +75,13 @@ def press_key_until_exit(s, key):
         except WaitTimeout:
             continue
     return s.app.wait(timeout=0.1)
+
+
+def on_cpu(pid):
+    """Seconds the process's main thread has run (the first field of /proc/PID/schedstat, in
+    nanoseconds)."""
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[0]) / 1e9
 
 
 def waiting_on_stdin(pid):
@@ -131,19 +142,37 @@ class Session:
     def wait_for_change(self, previous, what):
         return wait_until(lambda: self.matching(lambda p: p.rows != previous.rows), what=what)
 
+    def ran(self):
+        """Seconds the viewer's main thread, whose loop never waits, has run on a CPU."""
+        return on_cpu(self.app.process.pid)
+
     def settled(self):
-        previous = [self.capture()]
+        """The picture once it stayed the same while the viewer ran for VIEWER_RUN: a viewer kept
+        off the CPU changes no picture, spinning or not, and one that ran so long has read the
+        input sent before and shown every frame it drew before that input."""
+        start = [self.ran(), self.capture()]
 
         def probe():
+            ran = self.ran()
             current = self.capture()
-            same = current.rows == previous[0].rows
-            previous[0] = current
-            return current if same else None
+            if current.rows != start[1].rows:
+                start[:] = [ran, current]
+                return None
+            return current if ran - start[0] >= VIEWER_RUN else None
         return wait_until(probe, what="the picture to stop changing")
 
     def assert_still(self, test, picture):
+        """The picture stays `picture` for STILL_CAPTURES captures and while the viewer runs for
+        VIEWER_RUN."""
+        start = self.ran()
         for _ in range(STILL_CAPTURES):
             test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+
+        def ran_long_enough():
+            ran = self.ran()
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+            return ran - start >= VIEWER_RUN
+        wait_until(ran_long_enough, what="the viewer to run for %g s" % VIEWER_RUN)
 
     def assert_spinning(self):
         picture = self.capture()
