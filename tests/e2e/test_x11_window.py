@@ -16,6 +16,8 @@ from scene import MAIN, lit  # noqa: E402
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 # The icon's PNGs as the build rendered them from its SVG sources.
 ICON_DIR = os.environ.get("LUMETRA_ICON_DIR", "build/linux/resources/icon")
+# The viewer's first window follows its start, GL set-up included, as in the other suites.
+FIRST_WINDOW_TIMEOUT = 20.0  # seconds
 
 
 def cube_centre(picture):
@@ -60,7 +62,7 @@ class MainWindow(unittest.TestCase):
         self.x.start()
         self.addCleanup(self.x.stop)
         self.app = Program(self.x, VIEWER)
-        self.window = self.x.wait_for_window(MAIN)
+        self.window = self.x.wait_for_window(MAIN, timeout=FIRST_WINDOW_TIMEOUT)
 
     def test_client_area_is_300_by_300_with_a_fixed_border(self):
         info = self.x.info(self.window)
@@ -114,7 +116,7 @@ class Resolution(unittest.TestCase):
         # 4500 twips at 144 dpi: 4500 * 144 / 1440 = 450 pixels.
         with XServer(dpi=144) as x:
             app = Program(x, VIEWER)
-            window = x.wait_for_window(MAIN)
+            window = x.wait_for_window(MAIN, timeout=FIRST_WINDOW_TIMEOUT)
             info = x.info(window)
             self.assertEqual((info.width, info.height), (450, 450))
             self.assertEqual(x.size_hints(window),
@@ -131,7 +133,7 @@ class UnderAWindowManager(unittest.TestCase):
         self.x.start()
         self.addCleanup(self.x.stop)
         self.app = Program(self.x, VIEWER)
-        self.window = self.x.wait_for_window(MAIN)
+        self.window = self.x.wait_for_window(MAIN, timeout=FIRST_WINDOW_TIMEOUT)
         self.x.wait_for_picture(self.window, cube_in_centre(300), "the cube")
 
     def test_maximising_leaves_the_size_fixed(self):
