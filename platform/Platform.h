@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The platform seam: everything the main window asks of its windowing system, and the events the
-// windowing system raises on the main window. Every backend (platform/x11, platform/win32,
-// platform/offscreen) implements all of the functions below; the core libraries name none of
-// them, and each program links the backend it runs on.
+// windowing system raises on the main window. The core libraries name no backend; each program
+// links the backend it runs on, which provides all of the functions below and the GDI/WGL calls
+// of GdiWgl.h:
+// - platform/win32: the Windows viewer, on the system's own GDI and WGL;
+// - platform/linux: the Linux viewer, holding platform/x11 and platform/wayland side by side. At
+//   the first CreateMainWindow it chooses one (LinuxChoice.cpp), fills a table of that backend's
+//   functions (LinuxBackends.h) and forwards every call below through it;
+// - platform/x11 alone (X11Seam.cpp): the tests that drive X11;
+// - platform/offscreen: OSMesa without a display, for the harnesses that drive the window's
+//   handlers themselves.
 #pragma once
 
 #include <cstdint>

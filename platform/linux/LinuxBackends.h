@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The Linux program's backends, chosen at start: one table of the seam's functions, which the
-// backend that connects fills in. Platform:: and the GDI/WGL calls go through it.
+// The Linux viewer's backends, X11 and Wayland, side by side in one program, one of them chosen at
+// the first CreateMainWindow (as GLFW 3.4 does). The chosen backend fills one table of the seam's
+// functions and GDI/WGL calls; every Platform:: function and GDI/WGL call of the program goes
+// through it (LinuxPlatform.cpp). Before the choice there is no window, and the calls do nothing.
+//
+// The choice (ChooseBackends, LinuxChoice.cpp), from the environment:
+// - LUMETRA_PLATFORM=x11 or =wayland forces that backend, with no fallback: when it cannot
+//   connect, its CreateMainWindow says so on stderr and fails.
+// - LUMETRA_PLATFORM unset or empty lets the session decide: a set, non-empty WAYLAND_DISPLAY
+//   tries Wayland first and falls back to X11, silently, when no compositor answers; otherwise
+//   X11.
+// - Any other LUMETRA_PLATFORM value is ignored, with one line on stderr, and the session decides.
 #pragma once
 
 #include "platform/Platform.h"
@@ -28,18 +38,23 @@ struct BackendTable {
   BOOL (*wglDeleteContext)(HGLRC) = nullptr;
 };
 
-// Each backend's entry. ConnectWayland fills `table` and returns true when a compositor answers
-// (the backend keeps the connection for the window), and returns false saying nothing otherwise.
-// ConnectX11 always fills it: the X11 backend's CreateMainWindow says when there is no display.
-bool ConnectX11(BackendTable& table);
+// Each backend's entry (LinuxConnect.cpp). UseX11 and UseWayland fill `table` with the backend's
+// functions, which connect when the window is created. ConnectWayland connects first, silently,
+// and fills the table only when a compositor answers (the backend keeps the connection for the
+// window); false otherwise, the table untouched.
+void UseX11(BackendTable& table);
+void UseWayland(BackendTable& table);
 bool ConnectWayland(BackendTable& table);
 
 enum class Choice { kX11, kWayland, kWaylandThenX11 };
 
-// Which backends to try, in order, from LUMETRA_PLATFORM ("x11" or "wayland" forces one; unset or
-// empty lets the session decide) and WAYLAND_DISPLAY (a set, non-empty name tries Wayland first).
-// Another LUMETRA_PLATFORM value is not taken; `unknown` is then set and the session decides.
+// Which backends to try, in order, by the rules above from the values of LUMETRA_PLATFORM and
+// WAYLAND_DISPLAY (null when unset). `unknown` is set when LUMETRA_PLATFORM has a value that is
+// ignored.
 Choice ChooseBackends(const char* lumetraPlatform, const char* waylandDisplay, bool& unknown);
+
+// The choice for this process's environment; says on stderr when LUMETRA_PLATFORM is ignored.
+Choice ChoiceFromEnvironment();
 
 // The backend in use: the first that connected, or null before the window is created.
 const BackendTable* CurrentBackend();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The seam's functions for the Linux program, which holds the X11 and the Wayland backends and
-// picks one at start (LinuxBackends.h): each call goes to the chosen backend's table.
-#include <cstdio>
+// The seam's functions and GDI/WGL calls of the Linux program: the choice of a backend at the
+// first CreateMainWindow, and every call through the chosen backend's table (LinuxBackends.h).
 #include <cstdlib>
 
 #include "platform/linux/LinuxBackends.h"
@@ -15,29 +14,20 @@ BackendTable& Table() {
   return table;
 }
 
-// Fills the table from LUMETRA_PLATFORM and WAYLAND_DISPLAY; false when the forced Wayland
-// compositor does not answer.
-bool ChooseBackend() {
-  const char* forced = std::getenv("LUMETRA_PLATFORM");
-  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-  bool unknown = false;
-  const Choice choice = ChooseBackends(forced, waylandDisplay, unknown);
-  if (unknown)
-    std::fprintf(stderr, "lumetra: LUMETRA_PLATFORM=%s is neither x11 nor wayland; ignored\n",
-                 forced);
+// Fills the table by the rules of LinuxBackends.h.
+void ChooseBackend() {
   BackendTable& table = Table();
-  switch (choice) {
+  switch (ChoiceFromEnvironment()) {
     case Choice::kX11:
-      return ConnectX11(table);
-    case Choice::kWaylandThenX11:
-      return ConnectWayland(table) || ConnectX11(table);
+      UseX11(table);
+      return;
     case Choice::kWayland:
-      if (ConnectWayland(table)) return true;
-      std::fprintf(stderr, "lumetra: cannot connect to the Wayland compositor \"%s\"\n",
-                   waylandDisplay ? waylandDisplay : "");
-      return false;
+      UseWayland(table);
+      return;
+    case Choice::kWaylandThenX11:
+      if (!ConnectWayland(table)) UseX11(table);
+      return;
   }
-  return false;
 }
 
 const BackendTable& Current() { return Table(); }
@@ -61,7 +51,7 @@ int Run(const WindowProperties& properties, WindowEvents& events) {
 }
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
-  if (Linux::CurrentBackend() == nullptr && !Linux::ChooseBackend()) return false;
+  if (Linux::CurrentBackend() == nullptr) Linux::ChooseBackend();
   return Linux::Current().CreateMainWindow(properties, events);
 }
 

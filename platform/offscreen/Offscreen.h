@@ -1,16 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The offscreen backend: the platform seam on OSMesa (Mesa's software GL, no display), for
-// harnesses that drive the main window's handlers themselves, such as the event fuzzer.
-//
-// What it does: one main window with no pixels on any screen; a client size that the harness
-// sets to anything (0 x 0 and sizes beyond 16 bits included); a real Mesa GL context on a small
-// fixed colour buffer (kBufferSize square, whatever the client size, since only the handlers'
-// state is looked at); message boxes that are recorded and return at once.
-// What it does not do: deliver events by itself. The harness calls the handlers, or installs a
-// pump hook that does; with no hook installed, the first pump closes the window, so that Run on
-// this backend ends instead of polling forever.
-// EndProgram throws ProgramEnded. Only harnesses run this backend; they catch it where they started
-// the window, and Run catches it and returns its status.
+// The offscreen backend's controls, for the harnesses that run it: the client size, the pixel
+// format's presence, the pump hook, and what the backend recorded. See OffscreenBackend.h for what
+// this backend does and does not do.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The offscreen backend's state: one record, reached through TheBackend(), and the device context
-// record that HDC points at. Internal to platform/offscreen; see Offscreen.h for what this backend
-// does and does not do.
+// The offscreen backend: the platform seam on OSMesa (Mesa's software GL, no display), for
+// harnesses that drive the main window's handlers themselves, such as the event fuzzer.
+//
+// What it does: one main window with no pixels on any screen; a client size that the harness
+// sets to anything (0 x 0 and sizes beyond 16 bits included); a real Mesa GL context on a small
+// fixed colour buffer (kBufferSize square, whatever the client size, since only the handlers'
+// state is looked at); message boxes that are recorded and return at once.
+// What it does not do: deliver events by itself. The harness calls the handlers, or installs a
+// pump hook that does; with no hook installed, the first pump closes the window, so that Run on
+// this backend ends instead of polling forever.
+// EndProgram throws ProgramEnded. Only harnesses run this backend; they catch it where they started
+// the window, and Run catches it and returns its status.
+//
+// The state below is internal to platform/offscreen: one record, reached through TheBackend(), and
+// the device context record that HDC points at; the harnesses use Offscreen.h.
 #pragma once
 
 #include <GL/osmesa.h>
@@ -34,7 +46,7 @@ struct Backend {
   bool pixelFormatAvailable = true;
   std::function<void()> pumpHook;
   std::vector<MessageBoxRecord> boxes;
-  DeviceContextRecord dc;
+  DeviceContextRecord drawable;  // what HDC points at
   int liveContexts = 0;
   // Creating an OSMesa context costs milliseconds (llvmpipe compiles its shaders afresh for each),
   // far more than a whole fuzz input, so one deleted context is kept and handed to the next

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/Twips.h"
 #include "platform/offscreen/OffscreenBackend.h"
 
 namespace {
 
 constexpr float kDesignDotsPerInch = 96.0f;
-constexpr float kTwipsPerInch = 1440.0f;
 
-float PixelsFromTwips(int twips) {
-  return static_cast<float>(twips) * kDesignDotsPerInch / kTwipsPerInch;
+float DesignPixelsFromTwips(int twips) {
+  return static_cast<float>(twips) * kDesignDotsPerInch / Platform::kTwipsPerInch;
 }
 
 }  // namespace
@@ -65,9 +65,9 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   b.events = &events;
   b.properties = properties;
   b.windowExists = true;
-  b.clientWidth = PixelsFromTwips(properties.ClientWidthTwips);
-  b.clientHeight = PixelsFromTwips(properties.ClientHeightTwips);
-  b.dc.pixelFormat = 0;
+  b.clientWidth = DesignPixelsFromTwips(properties.ClientWidthTwips);
+  b.clientHeight = DesignPixelsFromTwips(properties.ClientHeightTwips);
+  b.drawable.pixelFormat = 0;
   return true;
 }
 
@@ -82,7 +82,7 @@ float ClientHeight() { return Offscreen::TheBackend().clientHeight; }
 
 HDC DeviceContext() {
   Offscreen::Backend& b = Offscreen::TheBackend();
-  return b.windowExists ? &b.dc : nullptr;
+  return b.windowExists ? &b.drawable : nullptr;
 }
 
 void ShowMainWindow() {

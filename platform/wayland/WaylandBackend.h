@@ -4,16 +4,16 @@
 //
 // What it does: one toplevel with its caption, app id and fixed size (min = max; a size the
 // compositor proposes is taken only for maximise and fullscreen), and the compositor's title bar
-// through xdg-decoration, or libdecor's where the compositor draws none; 4500 twips at 96 logical
-// pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1 with
-// wp_viewporter where offered, the integer output scale otherwise), so that the client size in
+// through xdg-decoration, or libdecor's where the compositor draws none; the design size at 96
+// logical pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1
+// with wp_viewporter where offered, the integer output scale otherwise), so that the client size in
 // pixels grows with the scale; pointer input with Shift, Ctrl and Alt from the keyboard
 // (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, paced by frame
 // callbacks without ever waiting (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into
-// shared memory, which needs no EGL (WaylandMessageBox.cpp). A lost compositor ends the program at
-// once (WaylandDisplay.cpp). What it does not do: report minimising (Wayland tells a client nothing
-// of it, so the client size never reads 0 x 0), place the window (the compositor does), or take
-// keyboard input beyond the modifiers.
+// shared memory, which needs no EGL (WaylandMessageBox.cpp).
+// What it does not do: report minimising (Wayland tells a client nothing of it, so the client size
+// never reads 0 x 0), place the window (the compositor does), or take keyboard input beyond the
+// modifiers. A lost compositor ends the program at once (WaylandDisplay.cpp).
 //
 // The state below is internal to platform/wayland (and to the backend's own tests): one record,
 // reached through TheBackend().
@@ -52,7 +52,7 @@ struct libdecor_interface;
 namespace Wayland {
 
 // What HDC points at (cast: the X11 backend in the same program has its own record).
-struct Drawable {
+struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;  // set by SetPixelFormat
   wl_egl_window* window = nullptr;
@@ -115,7 +115,7 @@ struct Backend {
   wp_fractional_scale_v1* fractionalScale = nullptr;
   wp_viewport* viewport = nullptr;
   std::vector<wl_output*> enteredOutputs;
-  Drawable drawable;
+  DeviceContextRecord drawable;
 
   int designWidth = 0;  // logical pixels
   int designHeight = 0;
@@ -199,7 +199,7 @@ void DeliverPendingMotion(Backend& b);
 void OnFrameDone(Backend& b);
 
 // The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
-// program's table of backends holds (WaylandConnect.cpp).
+// program's table of backends holds (platform/linux/LinuxConnect.cpp).
 bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
 void DestroyMainWindow();
 float ClientWidth();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "platform/LostDisplay.h"
 #include "platform/wayland/WaylandBackend.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -25,12 +26,8 @@ constexpr std::uint32_t kSeatVersion = 5;        // wl_pointer.frame
 constexpr std::uint32_t kOutputVersion = 2;      // wl_output.scale
 constexpr std::uint32_t kWmBaseVersion = 1;
 
-// One line, then out without exit handlers that might touch the dead connection again.
 [[noreturn]] void ExitLost() {
-  static const char kMessage[] = "lumetra: lost the connection to the Wayland compositor\n";
-  const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  (void)written;
-  _exit(Platform::kExitLostDisplay);
+  Platform::EndOnLostDisplay("lumetra: lost the connection to the Wayland compositor\n");
 }
 
 void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,

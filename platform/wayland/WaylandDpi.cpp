@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/wayland/WaylandDpi.h"
 
+#include "platform/Twips.h"
+
 #include <cmath>
 
 namespace Wayland {
@@ -8,14 +10,10 @@ namespace Wayland {
 namespace {
 
 constexpr double kLogicalDpi = 96.0;
-constexpr double kTwipsPerInch = 1440.0;
 
 }  // namespace
 
-int LogicalFromTwips(int twips) {
-  const long pixels = std::lround(static_cast<double>(twips) * kLogicalDpi / kTwipsPerInch);
-  return pixels < 1 ? 1 : static_cast<int>(pixels);
-}
+int LogicalFromTwips(int twips) { return Platform::PixelsFromTwips(twips, kLogicalDpi); }
 
 int BufferFromLogical(int logical, int scale120) {
   const long pixels = std::lround(static_cast<double>(logical) * scale120 / kScaleDenominator);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The six GDI and WGL calls of the GL set-up, on EGL with desktop OpenGL. A pixel format number
-// is an EGL_CONFIG_ID; a device context is the backend's Drawable; a rendering context is an
-// EGLContext.
+// is an EGL_CONFIG_ID; a device context is the backend's DeviceContextRecord; a rendering context
+// is an EGLContext.
 //
 // Presentation is paced by the compositor's frame callbacks but never waits for them: a swap
 // while the previous frame's callback is outstanding is held back and done when the callback
@@ -29,7 +29,7 @@ constexpr BOOL kTrue = 1;
 constexpr BOOL kFalse = 0;
 constexpr std::int64_t kHiddenFrameIntervalNs = 100'000'000;
 
-Drawable* ToDrawable(HDC hdc) { return reinterpret_cast<Drawable*>(hdc); }
+DeviceContextRecord* ToDrawable(HDC hdc) { return reinterpret_cast<DeviceContextRecord*>(hdc); }
 EGLContext ToEgl(HGLRC context) { return reinterpret_cast<EGLContext>(context); }
 HGLRC FromEgl(EGLContext context) { return reinterpret_cast<HGLRC>(context); }
 
@@ -140,7 +140,7 @@ void OnFrameDone(Backend& b) {
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
-  Drawable* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = ToDrawable(hdc);
   if (drawable == nullptr || drawable->display == EGL_NO_DISPLAY || ppfd == nullptr) return 0;
   std::vector<EglConfigTraits> traits;
   for (EGLConfig config : WindowConfigs(drawable->display))
@@ -151,7 +151,7 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
   Backend& b = TheBackend();
-  Drawable* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = ToDrawable(hdc);
   // As on Windows, a window gets its format once, and here only while it is still hidden.
   if (drawable != &b.drawable || drawable->display == EGL_NO_DISPLAY || b.surface == nullptr ||
       drawable->config != nullptr || b.shown)
@@ -181,7 +181,7 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
 
 BOOL SwapBuffers(HDC hdc) {
   Backend& b = TheBackend();
-  Drawable* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = ToDrawable(hdc);
   if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return kFalse;
   // Before the first configure a buffer may not be attached; the configure's paint comes later.
   if (!b.configured) return kTrue;
@@ -195,7 +195,7 @@ BOOL SwapBuffers(HDC hdc) {
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-  Drawable* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = ToDrawable(hdc);
   if (drawable == nullptr || drawable->config == nullptr) return nullptr;
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
   EGLContext context =
@@ -209,7 +209,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   if (display == EGL_NO_DISPLAY) return kFalse;
   if (hglrc == nullptr)
     return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? kTrue : kFalse;
-  Drawable* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = ToDrawable(hdc);
   if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return kFalse;
   if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return kFalse;
   // Pacing is done above; EGL must never block the loop waiting for a frame callback.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/MessageBoxMetrics.h"
 #include "platform/wayland/WaylandBackend.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -21,13 +22,7 @@ namespace Wayland {
 
 namespace {
 
-constexpr unsigned kIconMask = 0xF0;
-constexpr int kMargin = 14;
-constexpr int kIconSize = 32;
-constexpr int kIconGap = 14;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kMinWidth = 180;
+using namespace MessageBoxMetrics;
 constexpr char kFont[] = "Sans 10";
 // Room for the whole title in a title bar: its text in a bold face somewhat larger than the box's,
 // and three buttons.

@@ -29,7 +29,7 @@ EGLDisplay OpenEgl(wl_display* display) {
 }
 
 void DestroyEglSurface(Backend& b) {
-  Drawable& d = b.drawable;
+  DeviceContextRecord& d = b.drawable;
   if (d.surface != EGL_NO_SURFACE) eglDestroySurface(d.display, d.surface);
   if (d.window != nullptr) wl_egl_window_destroy(d.window);
   d.surface = EGL_NO_SURFACE;
@@ -42,7 +42,7 @@ void CloseEgl(Backend& b) {
     eglMakeCurrent(b.drawable.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglTerminate(b.drawable.display);
   }
-  b.drawable = Drawable{};
+  b.drawable = DeviceContextRecord{};
 }
 
 }  // namespace
@@ -50,7 +50,8 @@ void CloseEgl(Backend& b) {
 bool CreateMainWindow(const Platform::WindowProperties& properties,
                       Platform::WindowEvents& events) {
   Backend& b = TheBackend();
-  // ConnectWayland has usually connected already, to learn whether a compositor answers.
+  // Connected already where the session chose Wayland (Linux::ConnectWayland); a forced Wayland
+  // connects here.
   if (b.display == nullptr && !Connect(b)) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "lumetra: cannot connect to the Wayland compositor \"%s\"\n",

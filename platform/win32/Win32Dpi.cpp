@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Win32Dpi.h"
 
+#include "platform/Twips.h"
+
 namespace Win32 {
 
 namespace {
-
-constexpr int kTwipsPerInch = 1440;
 
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
@@ -28,7 +28,7 @@ UINT DisplayDpi() {
 }
 
 int PixelsFromTwips(int twips, UINT dpi) {
-  return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch);
+  return MulDiv(twips, static_cast<int>(dpi), Platform::kTwipsPerInch);
 }
 
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi) {

@@ -3,10 +3,9 @@
 // GLX.
 //
 // What it does: one main window on the default screen, with its caption, icon, class and fixed
-// size; a client size that follows Xft.dpi; its events turned into the window's handlers
-// (X11Events.cpp), of a queued run of motions only the latest (X11MotionCoalescing.cpp); the six
-// GDI/WGL calls on GLX (X11GdiWgl.cpp); a message box in plain Xlib that needs no GLX
-// (X11MessageBox.cpp).
+// size; a client size that follows Xft.dpi (X11Dpi.cpp); its events turned into the window's
+// handlers, of a queued run of motions only the latest (X11Events.cpp); the six GDI/WGL calls on
+// GLX (X11GdiWgl.cpp); a message box in plain Xlib that needs no GLX (X11MessageBox.cpp).
 // What it does not do: deliver keyboard input to the window, or need a window manager (the window
 // takes the focus itself). A lost display ends the program at once (X11Display.cpp); X errors of
 // the window's, colormap's and context's creation are answered as failed calls (X11ErrorTrap.cpp).
@@ -81,11 +80,19 @@ void DestroyMainXWindow(Backend& b);
 // Gives the main window the input focus (a refusal while it is not viewable is ignored).
 void TakeFocus(const Backend& b);
 
-// X11Icon.cpp: _NET_WM_ICON with the 32 x 32 and 16 x 16 pictures.
-void SetWindowIcon(const Backend& b, Window window);
-
 // X11Events.cpp: an event of the main window to its handler.
 void DispatchEvent(Backend& b, const XEvent& event);
+// Pointer motions that the queue has already overtaken. A mouse reports at 125 to 1000 Hz while a
+// desktop shows 60 frames a second, and a scaling step paints (and waits for the display) once per
+// motion: delivering every queued motion would let the queue, and the picture's lag, grow for as
+// long as the drag goes on. Windows keeps one pending mouse move; this is the same for X.
+//
+// True when `motion` (a MotionNotify just taken from the queue) need not be delivered: the event
+// queued next is a motion for the same window with the same buttons and modifiers held. A run of
+// such motions is thus delivered as its last one. Any other event in between (a press, a release,
+// a key, a focus change, a map, a configure, anything) ends the run, so the motion before a release
+// is always delivered. Looks only at what has already arrived; never waits.
+bool MotionIsSuperseded(Display* display, const XMotionEvent& motion);
 
 // The seam's functions (Platform.h) and the GDI/WGL calls on this backend. The program's own
 // Platform:: functions and GDI/WGL calls reach them: through X11Seam.cpp where X11 is the only

@@ -3,11 +3,11 @@
 // and on a lost connection.
 #include "platform/x11/X11Backend.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+
+#include "platform/LostDisplay.h"
 
 namespace X11 {
 
@@ -17,13 +17,9 @@ namespace {
 constexpr unsigned char kSetInputFocusRequest = 42;
 
 // Xlib calls this when the connection breaks (the server went away) and exits itself if it
-// returns. One line, then out without running exit handlers that might touch the dead connection
-// again.
+// returns.
 int OnLostConnection(Display*) {
-  static const char kMessage[] = "lumetra: lost the connection to the X display\n";
-  const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  (void)written;
-  _exit(Platform::kExitLostDisplay);
+  Platform::EndOnLostDisplay("lumetra: lost the connection to the X display\n");
 }
 
 // Focus requests race with the window being unmapped (by a window manager, or minimised before

@@ -4,13 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace X11 {
 
 namespace {
-constexpr double kTwipsPerInch = 1440.0;
 // The Xft.dpi values taken as they stand; outside them the default applies.
 constexpr double kMinDpi = 24.0;
 constexpr double kMaxDpi = 960.0;
@@ -34,9 +32,6 @@ double DpiFromResources(const char* resources) {
   return dpi;
 }
 
-int PixelsFromTwips(int twips, double dpi) {
-  const long pixels = std::lround(static_cast<double>(twips) * dpi / kTwipsPerInch);
-  return pixels < 1 ? 1 : static_cast<int>(pixels);
-}
+double DisplayDpi(Display* display) { return DpiFromResources(XResourceManagerString(display)); }
 
 }  // namespace X11

@@ -2,6 +2,11 @@
 // The main window's client size in pixels: its design size in twips at the display's resolution.
 #pragma once
 
+#include "platform/Twips.h"
+
+// Xlib's own declaration, so that this header brings in none of Xlib's macros.
+typedef struct _XDisplay Display;
+
 namespace X11 {
 
 // The resolution assumed when the X resources do not give one.
@@ -12,7 +17,10 @@ constexpr double kDefaultDpi = 96.0;
 // positive.
 double DpiFromResources(const char* resources);
 
-// twips * dpi / 1440, rounded to the nearest pixel (halves away from zero), at least 1.
-int PixelsFromTwips(int twips, double dpi);
+// The display's resolution, from the resources its server holds.
+double DisplayDpi(Display* display);
+
+// The design size in pixels at a resolution.
+using Platform::PixelsFromTwips;
 
 }  // namespace X11

@@ -5,6 +5,8 @@
 // window manager's close dismisses it. Events of other windows wait in the queue meanwhile.
 #include "platform/x11/X11Backend.h"
 
+#include "platform/MessageBoxMetrics.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -18,13 +20,7 @@ namespace X11 {
 
 namespace {
 
-constexpr unsigned kIconMask = 0xF0;
-constexpr int kMargin = 14;
-constexpr int kIconSize = 32;
-constexpr int kIconGap = 14;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kMinWidth = 180;
+using namespace MessageBoxMetrics;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -9,7 +9,6 @@
 
 #include "platform/x11/X11Dpi.h"
 #include "platform/x11/X11ErrorTrap.h"
-#include "platform/x11/X11MotionCoalescing.h"
 
 namespace X11 {
 
@@ -26,6 +25,7 @@ using Platform::WindowEvents;
 using Platform::WindowProperties;
 
 int Run(const WindowProperties& properties, WindowEvents& events) {
+  // Qualified: Platform::CreateMainWindow, found through the arguments, has the same signature.
   if (!X11::CreateMainWindow(properties, events)) return kExitFatal;
   events.Form_Load();
   DestroyMainWindow();
@@ -33,25 +33,25 @@ int Run(const WindowProperties& properties, WindowEvents& events) {
 }
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
-  X11::Backend& b = X11::TheBackend();
-  if (!X11::OpenDisplay(b)) return false;
+  Backend& b = TheBackend();
+  if (!OpenDisplay(b)) return false;
   b.events = &events;
   b.properties = properties;
-  const double dpi = X11::DpiFromResources(XResourceManagerString(b.display));
-  b.width = X11::PixelsFromTwips(properties.ClientWidthTwips, dpi);
-  b.height = X11::PixelsFromTwips(properties.ClientHeightTwips, dpi);
+  const double dpi = DisplayDpi(b.display);
+  b.width = PixelsFromTwips(properties.ClientWidthTwips, dpi);
+  b.height = PixelsFromTwips(properties.ClientHeightTwips, dpi);
   b.drawable.display = b.display;
   b.drawable.screen = DefaultScreen(b.display);
   bool created = false;
   {
-    X11::ErrorTrap trap(b.display);
-    b.drawable.window = X11::CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
+    ErrorTrap trap(b.display);
+    b.drawable.window = CreateMainXWindow(b, CopyFromParent, CopyFromParent, 0);
     created = !trap.Failed();
     if (!created) {
       std::fprintf(stderr, "lumetra: could not create the window: %s\n",
                    trap.FirstErrorText().c_str());
       // Inside the trap: the window the server refused cannot be destroyed either.
-      X11::DestroyMainXWindow(b);
+      DestroyMainXWindow(b);
     }
   }
   if (!created) DestroyMainWindow();
@@ -59,62 +59,62 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
 }
 
 void DestroyMainWindow() {
-  X11::Backend& b = X11::TheBackend();
+  Backend& b = TheBackend();
   if (b.display == nullptr) return;
-  X11::DestroyMainXWindow(b);
-  X11::CloseDisplay(b);
-  b = X11::Backend{};
+  DestroyMainXWindow(b);
+  CloseDisplay(b);
+  b = Backend{};
 }
 
 float ClientWidth() {
-  const X11::Backend& b = X11::TheBackend();
-  return X11::IsMinimised(b) ? 0.0f : static_cast<float>(b.width);
+  const Backend& b = TheBackend();
+  return IsMinimised(b) ? 0.0f : static_cast<float>(b.width);
 }
 
 float ClientHeight() {
-  const X11::Backend& b = X11::TheBackend();
-  return X11::IsMinimised(b) ? 0.0f : static_cast<float>(b.height);
+  const Backend& b = TheBackend();
+  return IsMinimised(b) ? 0.0f : static_cast<float>(b.height);
 }
 
-HDC DeviceContext() { return &X11::TheBackend().drawable; }
+HDC DeviceContext() { return &TheBackend().drawable; }
 
 void ShowMainWindow() {
-  X11::Backend& b = X11::TheBackend();
+  Backend& b = TheBackend();
   if (b.drawable.window == 0) return;
   XMapWindow(b.display, b.drawable.window);
   // Without a window manager the window is viewable at once and can take the focus now, before
   // any input arrives; under one, the focus follows on MapNotify.
-  X11::TakeFocus(b);
+  TakeFocus(b);
   XFlush(b.display);
 }
 
 void PumpEvents() {
-  X11::Backend& b = X11::TheBackend();
+  Backend& b = TheBackend();
   if (b.display == nullptr) return;
   XEvent event;
   while (XPending(b.display) > 0) {
     XNextEvent(b.display, &event);
     // Of a run of queued motions in one drag state only the latest is delivered.
-    if (event.type == MotionNotify && X11::MotionIsSuperseded(b.display, event.xmotion)) continue;
-    X11::DispatchEvent(b, event);
+    if (event.type == MotionNotify && MotionIsSuperseded(b.display, event.xmotion)) continue;
+    DispatchEvent(b, event);
   }
 }
 
-std::string AppTitle() { return X11::TheBackend().properties.Caption; }
+std::string AppTitle() { return TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
-  X11::Backend& b = X11::TheBackend();
+  Backend& b = TheBackend();
   if (b.events == nullptr || b.drawable.window == 0) return;
   std::int16_t cancel = 0;
   b.events->Form_Unload(cancel);
   if (cancel != 0) return;
-  X11::DestroyMainXWindow(b);
+  DestroyMainXWindow(b);
   b.shown = b.mapped = b.wmIconic = false;
   XFlush(b.display);
 }
 
 void EndProgram(int exitStatus) {
-  X11::CloseDisplay(X11::TheBackend());
+  CloseDisplay(TheBackend());
   std::exit(exitStatus);
 }
 

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The main window's X window: created hidden with its caption, class, fixed size, close protocol
-// and icon, and made again with another visual when the pixel format is set.
+// and icon (_NET_WM_ICON with the 16, 32 and 48 pixel pictures rendered from the icon's SVG sources
+// at build time), and made again with another visual when the pixel format is set.
 #include "platform/x11/X11Backend.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <iterator>
+
+#include "LumetraIcon.h"
 
 namespace X11 {
 
@@ -46,6 +51,13 @@ void SetClassAndHints(const Backend& b, Window window) {
 
   Atom protocols[] = {b.atoms.wmDeleteWindow};
   XSetWMProtocols(b.display, window, protocols, 1);
+}
+
+void SetWindowIcon(const Backend& b, Window window) {
+  // Format-32 data travels as C longs on the client side, which is how the header stores it.
+  XChangeProperty(b.display, window, b.atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(kLumetraNetWmIcon),
+                  static_cast<int>(std::size(kLumetraNetWmIcon)));
 }
 
 }  // namespace
