@@ -19,6 +19,7 @@ from scene import BOX, MAIN, first_frame as shown  # noqa: E402
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
+BURST_TIMEOUT = 300.0
 
 
 def first_frame(x):
@@ -58,7 +59,9 @@ def with_a_motion_burst_queued(x):
     info = x.info(window)
     row = info.y + 150
     # Scaling steps: the server dies while the viewer may still be reading the burst.
-    x.run(BURST, "100000", str(info.x + 100), str(row), str(info.x + 101), str(row))
+    # The server takes a few seconds to generate the burst, far longer on a loaded machine.
+    x.run(BURST, "100000", str(info.x + 100), str(row), str(info.x + 101), str(row),
+          timeout=BURST_TIMEOUT)
 
 
 def in_the_fatal_box(x):
