@@ -65,7 +65,7 @@ for preset in $presets; do
   for run in $(seq 1 "$runs"); do
     log="$work/$preset-$run.log"
     start=$(date +%s.%N)
-    if taskset -c "$cores" ctest --preset "$preset" -j"$jobs" -E packaging >"$log" 2>&1; then
+    if taskset -c "$cores" ctest --preset "$preset" -j"$jobs" -E packaging --output-on-failure >"$log" 2>&1; then
       result=passed
     else
       result=FAILED

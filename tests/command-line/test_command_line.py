@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "e2e"))
 
-from lumetra_e2e import Program, XServer  # noqa: E402
+from lumetra_e2e import Program, XServer, scaled  # noqa: E402
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 VERSION = os.environ["LUMETRA_VERSION"]
@@ -38,7 +38,7 @@ def run(args, display, stdout=subprocess.PIPE):
     if display is not None:
         env["DISPLAY"] = display
     return subprocess.run([VIEWER] + args, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
-                          stderr=subprocess.PIPE, text=True, timeout=TIMEOUT)
+                          stderr=subprocess.PIPE, text=True, timeout=scaled(TIMEOUT))
 
 
 class Answers(unittest.TestCase):

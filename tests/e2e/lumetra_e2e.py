@@ -54,6 +54,14 @@ def scaled(timeout):
     return timeout * timeout_scale()
 
 
+def promised(limit):
+    """A limit that the viewer itself promises (how soon it closes, ends, catches up), stretched
+    by the build configuration's factor alone: the sanitizers slow the viewer down, but a busy
+    machine does not excuse a backlog, so the machine's factor never loosens it. Such a limit
+    leaves room for a busy machine already; a wait for it still uses scaled()."""
+    return limit * _factor("LUMETRA_CONFIGURATION_TIMEOUT_SCALE")
+
+
 class WaitTimeout(AssertionError):
     pass
 

@@ -22,7 +22,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import lumetra_sway  # noqa: E402
-from lumetra_e2e import Program, WaitTimeout, wait_until  # noqa: E402
+from lumetra_e2e import Program, WaitTimeout, promised, scaled, wait_until  # noqa: E402
 from lumetra_sway import Sway, content_rect, parse_ppm  # noqa: E402
 from lumetra_e2e import is_red, is_white  # noqa: E402
 from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
@@ -54,6 +54,8 @@ BOX_MARGIN = 14  # from its edges to the stop icon
 LOST = "lumetra: lost the connection to the Wayland compositor\n"
 # Room for the pointer 110 layout pixels above the client area and 140 below it.
 LAYOUT = (1024, 768)
+# A promise of the viewer: stretched by promised() for the sanitizers alone, never for a busy
+# machine, which must not hide a viewer that hangs on a dead connection.
 LOST_DEADLINE = 2.0  # seconds
 # Where the pointer rests between gestures, from the client area's top-left corner: outside it,
 # since the compositor draws the pointer into the screenshots.
@@ -416,7 +418,7 @@ class LostCompositor(unittest.TestCase):
                 os.killpg(s.sway._process.pid, signal.SIGKILL)
                 killed = time.monotonic()
                 status = s.app.wait(timeout=LOST_DEADLINE + 3)
-                self.assertLessEqual(time.monotonic() - killed, LOST_DEADLINE)
+                self.assertLessEqual(time.monotonic() - killed, promised(LOST_DEADLINE))
                 self.assertEqual(status, 1)
                 self.assertEqual(s.app.stderr(), LOST)
 
@@ -488,10 +490,10 @@ class Weston:
     def screenshot(self):
         shots = tempfile.mkdtemp(dir=self.runtime_dir)
         subprocess.run(["weston-screenshooter"], env=self.env(), cwd=shots, check=True,
-                       capture_output=True, timeout=10)
+                       capture_output=True, timeout=scaled(10))
         (name,) = os.listdir(shots)
         ppm = subprocess.run(["convert", os.path.join(shots, name), "ppm:-"], check=True,
-                             capture_output=True, timeout=10).stdout
+                             capture_output=True, timeout=scaled(10)).stdout
         shutil.rmtree(shots)
         return parse_ppm(ppm)
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
-motions still queued, or in its fatal box: the viewer ends within 2 seconds (stretched like
-every deadline) with one line on standard error and a non-zero status, and not by a signal (no
+motions still queued, or in its fatal box: the viewer ends within 2 seconds (stretched for
+the sanitizers alone: a busy machine must not hide a viewer that hangs on a dead connection) with one line on standard error and a non-zero status, and not by a signal (no
 crash, no core). And with no X server to start on, it says so in one line and ends with
 status 1. The viewer is $LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
 
@@ -13,12 +13,13 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer, scaled  # noqa: E402
+from lumetra_e2e import Program, XServer, promised, scaled  # noqa: E402
 from scene import BOX, MAIN, first_frame as shown  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
+BURST_TIMEOUT = 300.0
 
 
 def first_frame(x):
@@ -58,7 +59,9 @@ def with_a_motion_burst_queued(x):
     info = x.info(window)
     row = info.y + 150
     # Scaling steps: the server dies while the viewer may still be reading the burst.
-    x.run(BURST, "100000", str(info.x + 100), str(row), str(info.x + 101), str(row))
+    # The server takes a few seconds to generate the burst, far longer on a loaded machine.
+    x.run(BURST, "100000", str(info.x + 100), str(row), str(info.x + 101), str(row),
+          timeout=BURST_TIMEOUT)
 
 
 def in_the_fatal_box(x):
@@ -78,7 +81,7 @@ class LostDisplay(unittest.TestCase):
                 x.kill()
                 started = time.monotonic()
                 status = app.wait(timeout=2.0)
-                self.assertLess(time.monotonic() - started, scaled(2.0))
+                self.assertLess(time.monotonic() - started, promised(2.0))
                 self.assertEqual(status, 1, "a negative status is a signal")
                 self.assertEqual(app.stderr(), MESSAGE)
 
@@ -95,7 +98,7 @@ class NoDisplay(unittest.TestCase):
                 if display is not None:
                     env["DISPLAY"] = display
                 done = subprocess.run(VIEWER, env=env, capture_output=True, text=True,
-                                      timeout=10)
+                                      timeout=scaled(10))
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stderr, message)
 

@@ -23,7 +23,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from glx_trace import TracedViewer  # noqa: E402
-from lumetra_e2e import DEFAULT_TIMEOUT, XServer, scaled, wait_until  # noqa: E402
+from lumetra_e2e import DEFAULT_TIMEOUT, XServer, promised, scaled, wait_until  # noqa: E402
 
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 MOTIONS = 100000
@@ -31,10 +31,13 @@ MOTIONS = 100000
 BURST_TIMEOUT = 300.0
 ROW = 150
 LAST_ROW = 120
+# The close after a burst is as prompt as any close: nothing of the burst is left to work off.
+CLOSE_WITHIN = 1.0
 
 
 def settled_count(count, quiet=1.0):
-    """count() once it has stopped growing for `quiet` seconds."""
+    """count() once it has stopped growing for `quiet` seconds (stretched like a deadline)."""
+    quiet = scaled(quiet)
     deadline = time.monotonic() + scaled(DEFAULT_TIMEOUT)
     last, since = count(), time.monotonic()
     while time.monotonic() - since < quiet and time.monotonic() < deadline:
@@ -73,11 +76,11 @@ class MotionBurst(unittest.TestCase):
             # What the burst's last step alone makes of the scale.
             app, window, count = self.start(x)
             self.press_shift_drag(x, window, count)
-            before = settled_count(count)
-            x.move_pointer(window, 151, LAST_ROW)
-            wait_until(lambda: count() > before, what="the step to paint")
             settled_count(count)
-            expected = x.capture(window)
+            still = x.capture(window)
+            x.move_pointer(window, 151, LAST_ROW)
+            # The step paints once: the first picture unlike the one before is its own.
+            expected = x.wait_for_change(window, still, "the step to paint")
             self.close(x, app, window)
 
             app, window, count = self.start(x)
@@ -88,16 +91,21 @@ class MotionBurst(unittest.TestCase):
             x.run(BURST, "--then", str(info.x + 151), str(info.y + LAST_ROW), str(MOTIONS),
                   str(info.x + 100), str(row), str(info.x + 101), str(row),
                   timeout=BURST_TIMEOUT)
-            # The server has generated the whole burst: the viewer is caught up within moments.
-            caught_up = time.monotonic()
-            painted = settled_count(lambda: count() - before)
-            self.assertLess(time.monotonic() - caught_up, DEFAULT_TIMEOUT)
+            # The server has generated the whole burst: the viewer is caught up within moments,
+            # which is when it shows the burst's last position. That paint is the last one: no
+            # motion of the burst comes after it.
+            generated = time.monotonic()
+            x.wait_for_picture(window, lambda p: p.rows == expected.rows,
+                               "the last motion of the burst to set the scale")
+            self.assertLess(time.monotonic() - generated, promised(DEFAULT_TIMEOUT))
+            painted = count() - before
             print("%d motions, %d paints" % (MOTIONS + 1, painted), file=sys.stderr)
             self.assertGreaterEqual(painted, 1)
             self.assertLess(painted, MOTIONS // 10, "queued motions of one run are merged")
-            self.assertEqual(x.capture(window).rows, expected.rows,
-                             "the last motion of the burst sets the scale")
-            self.assertLess(self.close(x, app, window), 1.0)
+            self.assertEqual(settled_count(count) - before, painted,
+                             "nothing is painted after the burst's last position")
+            # A promise of the viewer, so only the sanitizers' slowness stretches it.
+            self.assertLess(self.close(x, app, window), promised(CLOSE_WITHIN))
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer  # noqa: E402
+from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 PACING_LIB = os.environ.get("LUMETRA_SWAP_PACING_LIB", "build/linux/tests/support/swap-pacing.so")
@@ -29,8 +29,11 @@ BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion
 
 REFRESH_HZ = 60
 DRAG_SECONDS = 2.0
-# A drag's last frame, after the release: within a few refresh periods.
+# A drag's last frame, after the release: within a few refresh periods. This and CLOSE_WITHIN
+# are promises of the viewer, stretched by promised() for the sanitizers' slowness alone: a
+# viewer that works off a backlog of frames is exactly what a busy machine would hide.
 LAST_FRAME_WITHIN = 0.2
+CLOSE_WITHIN = DEFAULT_TIMEOUT / 2
 # Frames drawn while the pointer moves: more than half of what the display can show.
 FRAMES_DURING_DRAG = 60
 
@@ -68,7 +71,9 @@ class SwapRecord:
         return self.read()[0]
 
     def settled(self, quiet=0.5, timeout=DEFAULT_TIMEOUT):
-        """The record once no swap has come for `quiet` seconds."""
+        """The record once no swap has come for `quiet` seconds (both stretched like every
+        deadline)."""
+        quiet, timeout = scaled(quiet), scaled(timeout)
         deadline = time.monotonic() + timeout
         last, since = self.read(), time.monotonic()
         while time.monotonic() - since < quiet:
@@ -127,7 +132,7 @@ class PacedDrag(unittest.TestCase):
             print("%d Hz: %d frames during the drag, %d in all, last frame %.3f s after the "
                   "release" % (rate, during, swaps - before, latency), file=sys.stderr)
             self.assertGreaterEqual(during, FRAMES_DURING_DRAG, "the picture kept up with the drag")
-            self.assertLessEqual(latency, LAST_FRAME_WITHIN, "no backlog of frames after the release")
+            self.assertLessEqual(latency, promised(LAST_FRAME_WITHIN), "no backlog of frames after the release")
             x.close(window)
             self.assertEqual(app.wait(), 0, app.stderr())
 
@@ -155,7 +160,7 @@ class PacedDrag(unittest.TestCase):
             x.close(window)
             closed = time.monotonic()
             self.assertEqual(app.wait(), 0, app.stderr())
-            self.assertLess(time.monotonic() - closed, DEFAULT_TIMEOUT / 2)
+            self.assertLess(time.monotonic() - closed, promised(CLOSE_WITHIN))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from lumetra_e2e import Program, XServer, scaled, wait_until  # noqa: E402
+from lumetra_e2e import Program, XServer, promised, wait_until  # noqa: E402
 from scene import MAIN, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
@@ -102,11 +102,12 @@ class MainWindow(unittest.TestCase):
         self.x.wait_for_picture(self.window, cube_in_centre(300), "the cube")
         started = time.monotonic()
         self.x.close(self.window)
-        # Prompt, with room for a sanitizer build's exit-time leak scan on a busy machine.
+        # Prompt, with room for a busy machine; stretched for the sanitizers' exit-time leak
+        # scan alone (promised()), so that a busy machine never hides a slow close.
         status = self.app.wait(timeout=5.0)
         elapsed = time.monotonic() - started
         self.assertEqual(status, 0, self.app.stderr())
-        self.assertLess(elapsed, scaled(5.0))
+        self.assertLess(elapsed, promised(5.0))
         self.assertEqual(self.app.stderr(), "")
         self.assertEqual(self.x.windows(MAIN, visible=False), [])
 

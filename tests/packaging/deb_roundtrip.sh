@@ -166,7 +166,7 @@ EOF
 # AppStream's own pool, as a software centre reads it, finds the installed component (a cache of
 # its own, so the machine's stays as it was).
 mkdir -p "$work/appstream-cache"
-timeout 120 appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" lumetra \
+timeout "$(scaled 120)" appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" lumetra \
   >"$work/appstream-get.log" 2>&1 || true
 grep -q '^Identifier: lumetra ' "$work/appstream-get.log" ||
   { cat "$work/appstream-get.log"; fail "appstreamcli get lumetra does not find the installed component"; }

@@ -17,6 +17,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+source "$tests/../support/timeouts.sh"
 source "$tests/wine_viewer.sh"
 
 [[ -f $build/CMakeCache.txt ]] || fail "no Windows build in $build (windows_build.sh makes it)"
@@ -89,11 +90,11 @@ rm -rf "$WINEPREFIX"
 viewer=
 cleanup() {
   if [[ -n $viewer ]]; then kill "$viewer" 2>/dev/null || true; fi
-  timeout 20 wineserver -k 2>/dev/null || true
+  timeout "$(scaled 20)" wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
-timeout 120 wineboot -i >"$work/msi-wineboot.log" 2>&1 || { cat "$work/msi-wineboot.log"; fail "wineboot"; }
-timeout 60 wineserver -w
+timeout "$(scaled 120)" wineboot -i >"$work/msi-wineboot.log" 2>&1 || { cat "$work/msi-wineboot.log"; fail "wineboot"; }
+timeout "$(scaled 60)" wineserver -w
 drive=$WINEPREFIX/drive_c
 snapshot() {
   (cd "$drive" && find . | LC_ALL=C sort) >"$work/msi-files-$1.txt"
@@ -102,9 +103,9 @@ snapshot() {
 }
 snapshot before
 
-timeout 120 wine msiexec /i "$msi" /qn >"$work/msi-install.log" 2>&1 ||
+timeout "$(scaled 120)" wine msiexec /i "$msi" /qn >"$work/msi-install.log" 2>&1 ||
   { cat "$work/msi-install.log"; fail "msiexec /i $(basename "$msi") /qn"; }
-timeout 60 wineserver -w
+timeout "$(scaled 60)" wineserver -w
 snapshot installed
 
 installed="$drive/Program Files/Lumetra"
@@ -127,7 +128,7 @@ sys.exit(0 if target.encode("utf-16-le") in data or target.encode("ascii") in da
 PY
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-timeout 60 wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall.txt" || true
+timeout "$(scaled 60)" wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall.txt" || true
 python3 - "$work/msi-uninstall.txt" "$version" <<'PY' || fail "the uninstall entry"
 import re, sys
 text, version = open(sys.argv[1], encoding="utf-8").read(), sys.argv[2]
@@ -179,9 +180,9 @@ PY
 close_viewer "$work/msi-wine.log"
 
 # --- Uninstalled -------------------------------------------------------------------------------
-timeout 120 wine msiexec /x "$msi" /qn >"$work/msi-uninstall.log" 2>&1 ||
+timeout "$(scaled 120)" wine msiexec /x "$msi" /qn >"$work/msi-uninstall.log" 2>&1 ||
   { cat "$work/msi-uninstall.log"; fail "msiexec /x $(basename "$msi") /qn"; }
-timeout 60 wineserver -w
+timeout "$(scaled 60)" wineserver -w
 snapshot removed
 
 # Only Windows Installer's own cache folder may stay, empty.
@@ -199,6 +200,6 @@ for hive in system user; do
   )
   [[ -z $left ]] || fail "$hive.reg keys left after msiexec /x:"$'\n'"$left"
 done
-timeout 60 wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall-after.txt" || true
+timeout "$(scaled 60)" wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall-after.txt" || true
 ! grep -q 'DisplayName.*Lumetra' "$work/msi-uninstall-after.txt" || fail "the uninstall entry stays after msiexec /x"
 echo "installed, started, closed and removed $(basename "$msi") under Wine"

@@ -77,7 +77,7 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   timeout "$(scaled 60)" wineserver -w
 fi
 viewer=
-trap 'if [[ -n $viewer ]]; then kill "$viewer" 2>/dev/null || true; fi; timeout 20 wineserver -k 2>/dev/null || true' EXIT
+trap 'if [[ -n $viewer ]]; then kill "$viewer" 2>/dev/null || true; fi; timeout "$(scaled 20)" wineserver -k 2>/dev/null || true' EXIT
 start_viewer "$unpacked" lumetra.exe "$work/wine.log"
 close_viewer "$work/wine.log"
 echo "unpacked, started under Wine and closed $(basename "$zip")"
