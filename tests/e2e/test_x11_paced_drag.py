@@ -34,7 +34,10 @@ DRAG_SECONDS = 2.0
 # viewer that works off a backlog of frames is exactly what a busy machine would hide.
 LAST_FRAME_WITHIN = 0.2
 CLOSE_WITHIN = DEFAULT_TIMEOUT / 2
-# Frames drawn while the pointer moves: more than half of what the display can show.
+# Frames drawn while the pointer moves: at least half of what the display can show (60 of the
+# 120 a 2 s drag could have). On a machine too busy to draw 60 frames a second even while only
+# spinning, half of what this viewer draws there instead: a viewer that stopped painting during
+# the drag, or painted only now and then, still falls far short of either.
 FRAMES_DURING_DRAG = 60
 
 RECORD = struct.Struct("<8sQQqq")
@@ -120,18 +123,36 @@ class PacedDrag(unittest.TestCase):
                     timeout=DRAG_SECONDS + DEFAULT_TIMEOUT)
         return float(out.split("release ")[1])
 
+    def spin_rate(self, x, window, record):
+        """Frames a second the viewer reaches here and now with nothing to do but spin, paced like
+        the drags; the spin is stopped again before this returns."""
+        x.move_pointer(window, 100, 150)
+        x.press(1)
+        x.move_pointer(window, 110, 150)
+        x.release(1)
+        time.sleep(0.2)  # past the start of the spin
+        start_swaps, start_time = record.read()
+        time.sleep(1.0)
+        swaps, last = record.read()
+        x.press(1)
+        x.release(1)
+        return (swaps - start_swaps) / max(last - start_time, 1e-3)
+
     def scaling_drag_keeps_up(self, rate):
         with XServer() as x:
             app, window, record = self.start(x)
+            spinning = self.spin_rate(x, window, record)
+            floor = min(FRAMES_DURING_DRAG, round(0.5 * spinning * DRAG_SECONDS))
             before = record.settled()[0]
             # Between two rows ten pixels apart: every step scales, and paints.
             released = self.drag(x, window, rate, True, ((150, 150), (150, 140)))
             during = record.swaps() - before
             swaps, last = record.settled()
             latency = last - released
-            print("%d Hz: %d frames during the drag, %d in all, last frame %.3f s after the "
-                  "release" % (rate, during, swaps - before, latency), file=sys.stderr)
-            self.assertGreaterEqual(during, FRAMES_DURING_DRAG, "the picture kept up with the drag")
+            print("%d Hz: %d frames during the drag (at least %d: spinning at %.1f frames/s), %d in "
+                  "all, last frame %.3f s after the release"
+                  % (rate, during, floor, spinning, swaps - before, latency), file=sys.stderr)
+            self.assertGreaterEqual(during, floor, "the picture kept up with the drag")
             self.assertLessEqual(latency, promised(LAST_FRAME_WITHIN), "no backlog of frames after the release")
             x.close(window)
             self.assertEqual(app.wait(), 0, app.stderr())
