@@ -177,7 +177,10 @@ class PacedDrag(unittest.TestCase):
             rate = (swaps - start_swaps) / (last - start_time)
             print("spinning at %.1f frames/s" % rate, file=sys.stderr)
             self.assertLessEqual(rate, REFRESH_HZ * 1.05)
-            self.assertGreaterEqual(rate, REFRESH_HZ * 0.5)
+            # The loop never waits, so it keeps drawing: a loop that waited for events would draw
+            # nothing here. Two busy cores shared with the X server starve a software renderer
+            # down to about half the refresh rate; a quarter of it leaves room for that.
+            self.assertGreaterEqual(rate, REFRESH_HZ * 0.25)
             x.close(window)
             closed = time.monotonic()
             self.assertEqual(app.wait(), 0, app.stderr())
