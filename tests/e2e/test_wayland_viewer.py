@@ -507,7 +507,9 @@ class Weston:
             same = previous[0] is not None and shot.rows == previous[0].rows
             previous[0] = shot
             return shot if same and ready(shot) else None
-        return wait_until(probe, timeout=20, what=what)
+        # Each weston screenshot is a round trip through weston-screenshooter; on two busy cores
+        # the fade-in and the two matching shots took more than 20 s.
+        return wait_until(probe, timeout=scaled(60), what=what)
 
     def stop(self):
         for program in self._programs:
