@@ -13,45 +13,35 @@
 // - Any other LUMETRA_PLATFORM value is ignored, with one line on stderr, and the session decides.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/Platform.h"
 
 namespace Linux {
 
-// The table's CreateMainWindow before the choice: fills the program's table by the rules above,
-// then creates the window on the backend chosen.
-bool ChooseAndCreateMainWindow(const Platform::WindowProperties& properties,
-                               Platform::WindowEvents& events);
-
-// Every entry is filled: before a backend is chosen each does what a program without a window
-// gets (nothing, zero, null, an empty title), and CreateMainWindow first chooses. The Platform::
-// functions and GDI/WGL calls (LinuxPlatform.cpp) therefore forward without a test.
+// The program's table (TheTable) has every entry filled: before a backend is chosen each does what
+// a program without a window gets (nothing, zero, null, an empty title), and CreateMainWindow
+// first chooses. The Platform:: functions and GDI/WGL calls (LinuxPlatform.cpp) forward to it
+// without a test.
 struct BackendTable {
   const char* name = nullptr;  // "x11" or "wayland"; null before the choice
-  bool (*CreateMainWindow)(const Platform::WindowProperties&,
-                           Platform::WindowEvents&) = ChooseAndCreateMainWindow;
-  void (*DestroyMainWindow)() = [] {};
-  float (*ClientWidth)() = [] { return 0.0f; };
-  float (*ClientHeight)() = [] { return 0.0f; };
-  HDC (*DeviceContext)() = []() -> HDC { return nullptr; };
-  void (*ShowMainWindow)() = [] {};
-  void (*PumpEvents)() = [] {};
-  void (*ShowMessageBox)(const std::string&, const std::string&,
-                         unsigned) = [](const std::string&, const std::string&, unsigned) {};
-  std::string (*AppTitle)() = [] { return std::string(); };
-  void (*UnloadMainWindow)() = [] {};
-  void (*EndProgram)(int) = [](int exitStatus) { std::exit(exitStatus); };  // does not return
-  int (*ChoosePixelFormat)(HDC, const PIXELFORMATDESCRIPTOR*) =
-      [](HDC, const PIXELFORMATDESCRIPTOR*) { return 0; };
-  BOOL (*SetPixelFormat)
-  (HDC, int, const PIXELFORMATDESCRIPTOR*) =
-      [](HDC, int, const PIXELFORMATDESCRIPTOR*) { return FALSE; };
-  BOOL (*SwapBuffers)(HDC) = [](HDC) { return FALSE; };
-  HGLRC (*wglCreateContext)(HDC) = [](HDC) -> HGLRC { return nullptr; };
-  BOOL (*wglMakeCurrent)(HDC, HGLRC) = [](HDC, HGLRC) { return FALSE; };
-  BOOL (*wglDeleteContext)(HGLRC) = [](HGLRC) { return FALSE; };
+  bool (*CreateMainWindow)(const Platform::WindowProperties&, Platform::WindowEvents&) = nullptr;
+  void (*DestroyMainWindow)() = nullptr;
+  float (*ClientWidth)() = nullptr;
+  float (*ClientHeight)() = nullptr;
+  HDC (*DeviceContext)() = nullptr;
+  void (*ShowMainWindow)() = nullptr;
+  void (*PumpEvents)() = nullptr;
+  void (*ShowMessageBox)(const std::string&, const std::string&, unsigned) = nullptr;
+  std::string (*AppTitle)() = nullptr;
+  void (*UnloadMainWindow)() = nullptr;
+  void (*EndProgram)(int) = nullptr;  // does not return
+  int (*ChoosePixelFormat)(HDC, const PIXELFORMATDESCRIPTOR*) = nullptr;
+  BOOL (*SetPixelFormat)(HDC, int, const PIXELFORMATDESCRIPTOR*) = nullptr;
+  BOOL (*SwapBuffers)(HDC) = nullptr;
+  HGLRC (*wglCreateContext)(HDC) = nullptr;
+  BOOL (*wglMakeCurrent)(HDC, HGLRC) = nullptr;
+  BOOL (*wglDeleteContext)(HGLRC) = nullptr;
 };
 
 // Each backend's entry (LinuxConnect.cpp). UseX11 and UseWayland fill `table` with the backend's

@@ -8,11 +8,10 @@
 
 namespace Linux {
 
-BackendTable& TheTable() {
-  static BackendTable table;
-  return table;
-}
+namespace {
 
+// Fills the program's table by the rules of LinuxBackends.h, then creates the window on the
+// backend chosen.
 bool ChooseAndCreateMainWindow(const Platform::WindowProperties& properties,
                                Platform::WindowEvents& events) {
   BackendTable& table = TheTable();
@@ -28,6 +27,37 @@ bool ChooseAndCreateMainWindow(const Platform::WindowProperties& properties,
       break;
   }
   return table.CreateMainWindow(properties, events);
+}
+
+// The table before the choice: what a program without a window gets, and the choice at the first
+// CreateMainWindow.
+BackendTable NoBackendYet() {
+  BackendTable t;
+  t.CreateMainWindow = ChooseAndCreateMainWindow;
+  t.DestroyMainWindow = [] {};
+  t.ClientWidth = [] { return 0.0f; };
+  t.ClientHeight = [] { return 0.0f; };
+  t.DeviceContext = []() -> HDC { return nullptr; };
+  t.ShowMainWindow = [] {};
+  t.PumpEvents = [] {};
+  t.ShowMessageBox = [](const std::string&, const std::string&, unsigned) {};
+  t.AppTitle = [] { return std::string(); };
+  t.UnloadMainWindow = [] {};
+  t.EndProgram = [](int exitStatus) { std::exit(exitStatus); };
+  t.ChoosePixelFormat = [](HDC, const PIXELFORMATDESCRIPTOR*) { return 0; };
+  t.SetPixelFormat = [](HDC, int, const PIXELFORMATDESCRIPTOR*) -> BOOL { return FALSE; };
+  t.SwapBuffers = [](HDC) -> BOOL { return FALSE; };
+  t.wglCreateContext = [](HDC) -> HGLRC { return nullptr; };
+  t.wglMakeCurrent = [](HDC, HGLRC) -> BOOL { return FALSE; };
+  t.wglDeleteContext = [](HGLRC) -> BOOL { return FALSE; };
+  return t;
+}
+
+}  // namespace
+
+BackendTable& TheTable() {
+  static BackendTable table = NoBackendYet();
+  return table;
 }
 
 const BackendTable* CurrentBackend() {
