@@ -33,14 +33,6 @@ std::wstring Utf16FromUtf8(const std::string& text) {
 
 namespace Platform {
 
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
-  // Returns once the form's main loop has ended, the window unloaded.
-  events.Form_Load();
-  DestroyMainWindow();
-  return kExitSuccess;
-}
-
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Win32::Backend& b = Win32::TheBackend();
   if (!Win32::RegisterMainWindowClass()) {

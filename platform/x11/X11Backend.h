@@ -90,10 +90,8 @@ void TakeFocus(const Backend& b);
 // motion once the queue is empty.
 void DispatchEvent(Backend& b, const XEvent& event);
 
-// The seam's functions (Platform.h) and the GDI/WGL calls on this backend. The program's own
-// Platform:: functions and GDI/WGL calls reach them: through X11Seam.cpp where X11 is the only
-// backend, through the Linux program's table of backends otherwise.
-int Run(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+// The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
+// program's table of backends holds (platform/linux/LinuxConnect.cpp).
 bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
 void DestroyMainWindow();
 float ClientWidth();

@@ -105,7 +105,7 @@ void OnConfigure(Backend& b, const XConfigureEvent& event) {
 void OnClientMessage(const Backend& b, const XClientMessageEvent& event) {
   if (event.message_type == b.atoms.wmProtocols && event.format == 32 &&
       static_cast<Atom>(event.data.l[0]) == b.atoms.wmDeleteWindow)
-    Platform::UnloadMainWindow();
+    UnloadMainWindow();
 }
 
 // Client coordinates, signed: during a drag they go negative left of and above the window.

@@ -17,20 +17,9 @@ Backend& TheBackend() {
   return backend;
 }
 
-// The seam's functions on this backend: the program's Platform:: functions call these (X11Seam.cpp
-// where X11 is the only backend, the Linux program's table otherwise).
-using Platform::kExitFatal;
-using Platform::kExitSuccess;
+// The seam's functions on this backend, which the Linux program's table holds.
 using Platform::WindowEvents;
 using Platform::WindowProperties;
-
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  // Qualified: Platform::CreateMainWindow, found through the arguments, has the same signature.
-  if (!X11::CreateMainWindow(properties, events)) return kExitFatal;
-  events.Form_Load();
-  DestroyMainWindow();
-  return kExitSuccess;
-}
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Backend& b = TheBackend();
