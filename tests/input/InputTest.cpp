@@ -141,7 +141,8 @@ TEST(InputCoalescing, AMoveIsReplacedOnlyByTheMoveDirectlyAfterIt) {
       {"a run arrives as its last", {Moved(1, 5), Moved(2, 5), Moved(3, 5)}, {Move(0, 0, 3, 5)}},
       {"a lone move waits for the flush", {Moved(1, 5)}, {Move(0, 0, 1, 5)}},
       {"nothing to flush", {kFlush, kFlush}, {}},
-      {"a flush ends a run", {Moved(1, 5), kFlush, Moved(2, 5), Moved(3, 5)},
+      {"a flush ends a run",
+       {Moved(1, 5), kFlush, Moved(2, 5), Moved(3, 5)},
        {Move(0, 0, 1, 5), Move(0, 0, 3, 5)}},
       {"a drag: the move before the release stays",
        {Pressed(L, 1, 5), Moved(2, 5), Moved(3, 5), Released(L, 3, 6), Moved(4, 5), Moved(5, 5)},
@@ -190,18 +191,18 @@ TEST(InputCoalescing, AMoveIsReplacedOnlyByTheMoveDirectlyAfterIt) {
 TEST(InputButtons, PressesAndReleasesArriveAtOnceWithTheModifiersHeld) {
   ExpectCalls({
       {"left, right, middle",
-       {Pressed(L, 1, 2), Pressed(R, 3, 4), Released(R, 5, 6), Pressed(M, 7, 8),
-        Released(M, 9, 10), Released(L, 11, 12)},
+       {Pressed(L, 1, 2), Pressed(R, 3, 4), Released(R, 5, 6), Pressed(M, 7, 8), Released(M, 9, 10),
+        Released(L, 11, 12)},
        {Down(L, 0, 1, 2), Down(R, 0, 3, 4), Up(R, 0, 5, 6), Down(M, 0, 7, 8), Up(M, 0, 9, 10),
         Up(L, 0, 11, 12)}},
       {"moves carry the buttons held",
        {Pressed(L, 1, 1), Moved(2, 2), Pressed(R, 2, 2), Moved(3, 3), Released(L, 3, 3),
         Moved(4, 4), Released(R, 4, 4), Moved(5, 5)},
-       {Down(L, 0, 1, 1), Move(L, 0, 2, 2), Down(R, 0, 2, 2), Move(L | R, 0, 3, 3),
-        Up(L, 0, 3, 3), Move(R, 0, 4, 4), Up(R, 0, 4, 4), Move(0, 0, 5, 5)}},
+       {Down(L, 0, 1, 1), Move(L, 0, 2, 2), Down(R, 0, 2, 2), Move(L | R, 0, 3, 3), Up(L, 0, 3, 3),
+        Move(R, 0, 4, 4), Up(R, 0, 4, 4), Move(0, 0, 5, 5)}},
       {"modifiers as held at each fact",
-       {Modifiers(kShift), Pressed(L, 1, 1), Modifiers(kShift | kCtrl), Moved(2, 2),
-        Modifiers(0), Released(L, 2, 2)},
+       {Modifiers(kShift), Pressed(L, 1, 1), Modifiers(kShift | kCtrl), Moved(2, 2), Modifiers(0),
+        Released(L, 2, 2)},
        {Down(L, kShift, 1, 1), Move(L, kShift | kCtrl, 2, 2), Up(L, 0, 2, 2)}},
       {"a release without its press is still a release", {Released(L, 4, 4)}, {Up(L, 0, 4, 4)}},
       {"other buttons are not facts, but their position is",
@@ -321,7 +322,8 @@ TEST(InputSeat, FactsThatArriveWhileAMoveIsDeliveredComeAfterIt) {
   seat.Moved(1, 1);
   seat.Flush();
   seat.Flush();
-  EXPECT_EQ(window.calls, (std::vector<Call>{Move(0, 0, 1, 1), Move(0, 0, 9, 9), Down(L, 0, 9, 9)}));
+  EXPECT_EQ(window.calls,
+            (std::vector<Call>{Move(0, 0, 1, 1), Move(0, 0, 9, 9), Down(L, 0, 9, 9)}));
 }
 
 }  // namespace
