@@ -11,6 +11,14 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using BOOL = int;
 
+// As windows.h has them (glib and some X headers define the same macros).
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+
 // The main window's drawable, owned by the backend.
 struct DeviceContextRecord;
 using HDC = DeviceContextRecord*;

@@ -7,10 +7,10 @@
 // fixed colour buffer (kBufferSize square, whatever the client size, since only the handlers'
 // state is looked at); message boxes that are recorded and return at once.
 // What it does not do: deliver events by itself. The harness calls the handlers, or installs a
-// pump hook that does; with no hook installed, the first pump closes the window, so that Run on
-// this backend ends instead of polling forever.
+// pump hook that does; with no hook installed, the first pump closes the window, so that a main
+// loop on this backend ends instead of polling forever.
 // EndProgram throws ProgramEnded. Only harnesses run this backend; they catch it where they started
-// the window, and Run catches it and returns its status.
+// the window.
 //
 // The state below is internal to platform/offscreen: one record, reached through TheBackend(), and
 // the device context record that HDC points at; the harnesses use Offscreen.h.

@@ -48,18 +48,6 @@ bool WindowExists() { return TheBackend().windowExists; }
 
 namespace Platform {
 
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
-  int status = kExitSuccess;
-  try {
-    events.Form_Load();
-  } catch (const Offscreen::ProgramEnded& ended) {
-    status = ended.exitStatus;
-  }
-  DestroyMainWindow();
-  return status;
-}
-
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Offscreen::Backend& b = Offscreen::TheBackend();
   b.events = &events;
