@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr float kDesignDotsPerInch = 96.0f;
-
 float DesignPixelsFromTwips(int twips) {
-  return static_cast<float>(twips) * kDesignDotsPerInch / Platform::kTwipsPerInch;
+  return static_cast<float>(Platform::PixelsFromTwips(twips, Platform::kDefaultDotsPerInch));
 }
 
 }  // namespace
@@ -70,7 +68,7 @@ float ClientHeight() { return Offscreen::TheBackend().clientHeight; }
 
 HDC DeviceContext() {
   Offscreen::Backend& b = Offscreen::TheBackend();
-  return b.windowExists ? &b.drawable : nullptr;
+  return b.windowExists ? HandleOf(b.drawable) : nullptr;
 }
 
 void ShowMainWindow() {

@@ -51,7 +51,7 @@ struct libdecor_interface;
 
 namespace Wayland {
 
-// What HDC points at (cast: the X11 backend in the same program has its own record).
+// What HDC stands for.
 struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;  // set by SetPixelFormat

@@ -25,11 +25,8 @@ namespace Wayland {
 
 namespace {
 
-constexpr BOOL kTrue = 1;
-constexpr BOOL kFalse = 0;
 constexpr std::int64_t kHiddenFrameIntervalNs = 100'000'000;
 
-DeviceContextRecord* ToDrawable(HDC hdc) { return reinterpret_cast<DeviceContextRecord*>(hdc); }
 EGLContext ToEgl(HGLRC context) { return reinterpret_cast<EGLContext>(context); }
 HGLRC FromEgl(EGLContext context) { return reinterpret_cast<HGLRC>(context); }
 
@@ -140,7 +137,7 @@ void OnFrameDone(Backend& b) {
 }
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
-  DeviceContextRecord* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->display == EGL_NO_DISPLAY || ppfd == nullptr) return 0;
   std::vector<EglConfigTraits> traits;
   for (EGLConfig config : WindowConfigs(drawable->display))
@@ -151,15 +148,15 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
   Backend& b = TheBackend();
-  DeviceContextRecord* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   // As on Windows, a window gets its format once, and here only while it is still hidden.
   if (drawable != &b.drawable || drawable->display == EGL_NO_DISPLAY || b.surface == nullptr ||
       drawable->config != nullptr || b.shown)
-    return kFalse;
+    return FALSE;
   EGLConfig config = ConfigWithId(drawable->display, iPixelFormat);
-  if (config == nullptr) return kFalse;
+  if (config == nullptr) return FALSE;
   wl_egl_window* window = wl_egl_window_create(b.surface, BufferWidth(b), BufferHeight(b));
-  if (window == nullptr) return kFalse;
+  if (window == nullptr) return FALSE;
   // The compositor is told to ignore the buffer's alpha, which the scene leaves at 0.
   std::vector<EGLint> attributes;
   if (HasExtension(drawable->display, "EGL_EXT_present_opaque")) {
@@ -171,31 +168,31 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
       drawable->display, config, reinterpret_cast<EGLNativeWindowType>(window), attributes.data());
   if (surface == EGL_NO_SURFACE) {
     wl_egl_window_destroy(window);
-    return kFalse;
+    return FALSE;
   }
   drawable->config = config;
   drawable->window = window;
   drawable->surface = surface;
-  return kTrue;
+  return TRUE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
   Backend& b = TheBackend();
-  DeviceContextRecord* drawable = ToDrawable(hdc);
-  if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return kFalse;
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
+  if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return FALSE;
   // Before the first configure a buffer may not be attached; the configure's paint comes later.
-  if (!b.configured) return kTrue;
+  if (!b.configured) return TRUE;
   if (eglGetCurrentSurface(EGL_DRAW) == drawable->surface) MakeBackBufferOpaque();
   if (b.frameCallback != nullptr && NowNs() - b.frameRequestedAtNs < kHiddenFrameIntervalNs) {
     b.swapDeferred = true;
-    return kTrue;
+    return TRUE;
   }
   Present(b);
-  return kTrue;
+  return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-  DeviceContextRecord* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->config == nullptr) return nullptr;
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
   EGLContext context =
@@ -206,21 +203,21 @@ HGLRC wglCreateContext(HDC hdc) {
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   Backend& b = TheBackend();
   const EGLDisplay display = b.drawable.display;
-  if (display == EGL_NO_DISPLAY) return kFalse;
+  if (display == EGL_NO_DISPLAY) return FALSE;
   if (hglrc == nullptr)
-    return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? kTrue : kFalse;
-  DeviceContextRecord* drawable = ToDrawable(hdc);
-  if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return kFalse;
-  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return kFalse;
+    return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? TRUE : FALSE;
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
+  if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return FALSE;
+  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return FALSE;
   // Pacing is done above; EGL must never block the loop waiting for a frame callback.
   eglSwapInterval(display, 0);
-  return kTrue;
+  return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
   const EGLDisplay display = TheBackend().drawable.display;
-  if (display == EGL_NO_DISPLAY || hglrc == nullptr) return kFalse;
-  return eglDestroyContext(display, ToEgl(hglrc)) ? kTrue : kFalse;
+  if (display == EGL_NO_DISPLAY || hglrc == nullptr) return FALSE;
+  return eglDestroyContext(display, ToEgl(hglrc)) ? TRUE : FALSE;
 }
 
 }  // namespace Wayland
