@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The platform seam on OSMesa, and the harness's controls; see Offscreen.h for what this backend
-// does and does not do.
+// The platform seam on OSMesa, and the harness's controls (Offscreen.h); see OffscreenBackend.h
+// for what this backend does and does not do.
 #include <cstdint>
 #include <utility>
 

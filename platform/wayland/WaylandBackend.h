@@ -169,8 +169,6 @@ void DispatchWithoutWaiting(Backend& b);
 void WaitAndDispatch(Backend& b);
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
-// Ends the program if the connection has broken.
-void ExitIfLost(Backend& b);
 
 // WaylandWindow.cpp: the main window's surface and toplevel.
 // The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
@@ -193,10 +191,6 @@ void BindSeat(Backend& b);
 void ReleaseSeat(Backend& b);
 // Delivers a motion that is waiting; done before any other event, and at the end of a pump.
 void DeliverPendingMotion(Backend& b);
-
-// WaylandGdiWgl.cpp
-// Presents a deferred frame once the compositor asked for the next one.
-void OnFrameDone(Backend& b);
 
 // The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
 // program's table of backends holds (platform/linux/LinuxConnect.cpp).

@@ -8,14 +8,12 @@
 // comes, or at once when it has been outstanding for kHiddenFrameInterval (a compositor sends
 // none to a hidden window). The swap interval is 0, so EGL itself never waits either.
 //
-// The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0; Wayland
-// compositors blend by it, and Mesa here has no EGL_EXT_present_opaque. So the frame's alpha is
-// set to 1 before it goes out, leaving every piece of GL state as it found it.
+// The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0, while Wayland
+// compositors blend by it: the frame's alpha is set to 1 before it goes out, leaving every piece
+// of GL state as it found it.
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <time.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/GL.h"
@@ -34,16 +32,6 @@ std::int64_t NowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-bool HasExtension(EGLDisplay display, const char* name) {
-  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-  if (extensions == nullptr) return false;
-  const size_t length = std::strlen(name);
-  for (const char* p = std::strstr(extensions, name); p != nullptr; p = std::strstr(p + 1, name)) {
-    if ((p == extensions || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
-  }
-  return false;
 }
 
 EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
@@ -90,6 +78,19 @@ EGLConfig ConfigWithId(EGLDisplay display, int id) {
   return config;
 }
 
+void Present(Backend& b);
+
+// Presents a deferred frame once the compositor asked for the next one.
+void OnFrameDone(Backend& b) {
+  if (!b.swapDeferred) return;
+  // The context may have been released or replaced since the frame was drawn.
+  if (eglGetCurrentSurface(EGL_DRAW) != b.drawable.surface) {
+    b.swapDeferred = false;
+    return;
+  }
+  Present(b);
+}
+
 void OnFrameCallback(void*, wl_callback* callback, uint32_t) {
   Backend& b = TheBackend();
   if (callback == b.frameCallback) b.frameCallback = nullptr;
@@ -126,16 +127,6 @@ void Present(Backend& b) {
 
 }  // namespace
 
-void OnFrameDone(Backend& b) {
-  if (!b.swapDeferred) return;
-  // The context may have been released or replaced since the frame was drawn.
-  if (eglGetCurrentSurface(EGL_DRAW) != b.drawable.surface) {
-    b.swapDeferred = false;
-    return;
-  }
-  Present(b);
-}
-
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
   DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->display == EGL_NO_DISPLAY || ppfd == nullptr) return 0;
@@ -157,15 +148,8 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
   if (config == nullptr) return FALSE;
   wl_egl_window* window = wl_egl_window_create(b.surface, BufferWidth(b), BufferHeight(b));
   if (window == nullptr) return FALSE;
-  // The compositor is told to ignore the buffer's alpha, which the scene leaves at 0.
-  std::vector<EGLint> attributes;
-  if (HasExtension(drawable->display, "EGL_EXT_present_opaque")) {
-    attributes.push_back(EGL_PRESENT_OPAQUE_EXT);
-    attributes.push_back(EGL_TRUE);
-  }
-  attributes.push_back(EGL_NONE);
   EGLSurface surface = eglCreateWindowSurface(
-      drawable->display, config, reinterpret_cast<EGLNativeWindowType>(window), attributes.data());
+      drawable->display, config, reinterpret_cast<EGLNativeWindowType>(window), nullptr);
   if (surface == EGL_NO_SURFACE) {
     wl_egl_window_destroy(window);
     return FALSE;
