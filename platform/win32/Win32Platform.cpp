@@ -46,7 +46,8 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
                                  Platform::PixelsFromTwips(properties.ClientHeightTwips, dpi),
                                  Win32::kMainWindowStyle, Win32::kMainWindowExStyle, dpi);
 
-  b.events = &events;
+  b.input.Attach(&events);
+  b.events = b.input.Handlers();
   b.properties = properties;
   b.dispatching = false;
   // Created hidden (no WS_VISIBLE); the form shows it at the end of its load.
@@ -56,6 +57,7 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
                              b.instance, nullptr);
   if (b.window == nullptr) {
     std::fprintf(stderr, "lumetra: cannot create the main window (error %lu)\n", GetLastError());
+    b.input.Attach(nullptr);
     b.events = nullptr;
     return false;
   }
@@ -68,6 +70,7 @@ void DestroyMainWindow() {
   b.dispatching = false;
   if (b.window != nullptr) DestroyWindow(b.window);
   b.window = nullptr;
+  b.input.Attach(nullptr);
   b.events = nullptr;
 }
 
@@ -103,6 +106,7 @@ void PumpEvents() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  Win32::TheBackend().input.Flush();
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {

@@ -24,7 +24,8 @@ using Platform::WindowProperties;
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Backend& b = TheBackend();
   if (!OpenDisplay(b)) return false;
-  b.events = &events;
+  b.input.Attach(&events);
+  b.events = b.input.Handlers();
   b.properties = properties;
   const double dpi = DisplayDpi(b.display);
   b.width = Platform::PixelsFromTwips(properties.ClientWidthTwips, dpi);
@@ -81,12 +82,13 @@ void PumpEvents() {
   Backend& b = TheBackend();
   if (b.display == nullptr) return;
   XEvent event;
+  // XPending reads what the socket holds as it goes, so a burst still arriving is taken as far as
+  // it has come.
   while (XPending(b.display) > 0) {
     XNextEvent(b.display, &event);
-    // Of a run of queued motions in one drag state only the latest is delivered.
-    if (event.type == MotionNotify && MotionIsSuperseded(b.display, event.xmotion)) continue;
     DispatchEvent(b, event);
   }
+  b.input.Flush();
 }
 
 std::string AppTitle() { return TheBackend().properties.Caption; }
