@@ -127,6 +127,9 @@ struct Backend {
   PendingConfigure pending;
   bool shown = false;       // ShowMainWindow ran
   bool configured = false;  // the first configure was acknowledged
+  // The compositor (or libdecor) asked to close; the pump unloads the window once the dispatch
+  // has returned, since libdecor must not be torn down from inside its own callbacks.
+  bool closeRequested = false;
 
   // Presentation: at most one frame waits for the compositor's frame callback.
   wl_callback* frameCallback = nullptr;

@@ -95,6 +95,10 @@ void PumpEvents() {
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
   DeliverPendingMotion(b);
+  if (b.closeRequested) {
+    b.closeRequested = false;
+    UnloadMainWindow();
+  }
   Flush(b);
 }
 

@@ -7,7 +7,8 @@
 //   configure: any other size              -> ignored: the window keeps its design size
 //   wl_surface.enter / leave, wl_output.scale, wp_fractional_scale_v1.preferred_scale
 //                                          -> Form_Resize, Form_Paint when the buffer scale changes
-//   xdg_toplevel.close (or libdecor's)     -> UnloadMainWindow (Form_Unload, then the window goes)
+//   xdg_toplevel.close (or libdecor's)     -> UnloadMainWindow (Form_Unload, then the window goes),
+//                                             once the dispatch that brought it has returned
 // Nothing tells of minimising. The seat's events are in WaylandEvents.cpp.
 #include <libdecor.h>
 
@@ -42,10 +43,7 @@ void OnToplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl
   }
 }
 
-void OnToplevelClose(void*, xdg_toplevel*) {
-  DeliverPendingMotion(TheBackend());
-  UnloadMainWindow();
-}
+void OnToplevelClose(void*, xdg_toplevel*) { TheBackend().closeRequested = true; }
 
 // configure_bounds and wm_capabilities come with versions of xdg_wm_base not bound.
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
@@ -125,10 +123,9 @@ void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configurati
   Configured(b, width, height);
 }
 
-void OnDecorClose(libdecor_frame*, void*) {
-  DeliverPendingMotion(TheBackend());
-  UnloadMainWindow();
-}
+// libdecor calls this from its own handlers (a click on its close button) and goes on using its
+// seat and frame afterwards: the window, and libdecor with it, may go only once it has returned.
+void OnDecorClose(libdecor_frame*, void*) { TheBackend().closeRequested = true; }
 
 void OnDecorCommit(libdecor_frame*, void*) { wl_surface_commit(TheBackend().surface); }
 void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
