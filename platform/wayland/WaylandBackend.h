@@ -8,7 +8,8 @@
 // logical pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1
 // with wp_viewporter where offered, the integer output scale otherwise), so that the client size in
 // pixels grows with the scale; pointer input with Shift, Ctrl and Alt from the keyboard
-// (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, paced by frame
+// (xkbcommon), motions coalesced (WaylandEvents.cpp); the window's configures, close and scale
+// (WaylandWindow.cpp); the six GDI/WGL calls on EGL, paced by frame
 // callbacks without ever waiting (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into
 // shared memory, which needs no EGL (WaylandMessageBox.cpp).
 // What it does not do: report minimising (Wayland tells a client nothing of it, so the client size
@@ -173,7 +174,7 @@ void WaitAndDispatch(Backend& b);
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 
-// WaylandWindow.cpp: the main window's surface and toplevel.
+// WaylandWindow.cpp: the main window's surface and toplevel, and their events.
 // The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
 void CreateMainSurface(Backend& b);
 // Asks for the first configure; its resize and paint come from a later pump.
@@ -184,12 +185,7 @@ void DestroyMainSurface(Backend& b);
 void ApplySize(Backend& b, int logicalWidth, int logicalHeight);
 void OnSurfaceScaleChanged(Backend& b);
 
-// WaylandEvents.cpp: the main window's events (configures, close, outputs, scale) and the seat's
-// pointer and keyboard, to the window's handlers.
-void ListenToSurface(Backend& b);                // the surface and its fractional scale
-void ListenToToplevel(Backend& b);               // its xdg_surface and xdg_toplevel
-libdecor_frame_interface* MainFrameInterface();  // the toplevel's, where libdecor makes it
-libdecor_interface* DecorContextInterface();
+// WaylandEvents.cpp: the seat's pointer and keyboard, to the window's handlers.
 void BindSeat(Backend& b);
 void ReleaseSeat(Backend& b);
 // Delivers a motion that is waiting; done before any other event, and at the end of a pump.
