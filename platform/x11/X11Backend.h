@@ -23,7 +23,9 @@
 
 #include "platform/input/Input.h"
 
-// What HDC points at. It outlives the X windows it names: SetPixelFormat replaces the window and
+namespace X11 {
+
+// What HDC stands for. It outlives the X windows it names: SetPixelFormat replaces the window and
 // the handle stays valid.
 struct DeviceContextRecord {
   Display* display = nullptr;
@@ -31,8 +33,6 @@ struct DeviceContextRecord {
   Window window = 0;
   GLXFBConfig config = nullptr;  // set by SetPixelFormat
 };
-
-namespace X11 {
 
 struct Atoms {
   Atom wmProtocols;
