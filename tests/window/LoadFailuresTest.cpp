@@ -20,11 +20,11 @@ struct FailureCase {
 
 TEST(LoadFailures, TheWindowIsUnloadedBeforeTheProgramEnds) {
   const FailureCase cases[] = {
-      {nullptr, "", "Fatal Error: Could not retrieve pixel format!"},
+      {nullptr, "lumetra: Fatal Error: Could not retrieve pixel format!\n",
+       "Fatal Error: Could not retrieve pixel format!"},
       {"SetPixelFormat", "lumetra: could not set the pixel format of the window\n", nullptr},
       {"wglCreateContext", "lumetra: could not create the OpenGL rendering context\n", nullptr},
-      {"wglMakeCurrent", "lumetra: could not make the OpenGL rendering context current\n",
-       nullptr},
+      {"wglMakeCurrent", "lumetra: could not make the OpenGL rendering context current\n", nullptr},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.failingCall != nullptr ? c.failingCall : "no pixel format");
