@@ -13,7 +13,7 @@
 // the window.
 //
 // The state below is internal to platform/offscreen: one record, reached through TheBackend(), and
-// the device context record that HDC points at; the harnesses use Offscreen.h.
+// the device context record that HDC stands for; the harnesses use Offscreen.h.
 #pragma once
 
 #include <GL/osmesa.h>
@@ -24,6 +24,8 @@
 #include "platform/GL.h"
 #include "platform/offscreen/Offscreen.h"
 
+namespace Offscreen {
+
 // The window's colour buffer. Its size is fixed: the viewport follows the client size, and GL
 // clips whatever falls outside the buffer.
 struct DeviceContextRecord {
@@ -31,8 +33,6 @@ struct DeviceContextRecord {
       std::vector<GLubyte>(Offscreen::kBufferSize * Offscreen::kBufferSize * 4);
   int pixelFormat = 0;
 };
-
-namespace Offscreen {
 
 // The one pixel format there is.
 constexpr int kOnlyPixelFormat = 1;

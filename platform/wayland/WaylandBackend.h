@@ -54,7 +54,7 @@ struct libdecor_interface;
 
 namespace Wayland {
 
-// What HDC points at (cast: the X11 backend in the same program has its own record).
+// What HDC stands for.
 struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;  // set by SetPixelFormat
@@ -174,8 +174,6 @@ void DispatchWithoutWaiting(Backend& b);
 void WaitAndDispatch(Backend& b);
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
-// Ends the program if the connection has broken.
-void ExitIfLost(Backend& b);
 
 // WaylandWindow.cpp: the main window's surface and toplevel, and their events.
 // The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
@@ -191,10 +189,6 @@ void OnSurfaceScaleChanged(Backend& b);
 // WaylandEvents.cpp: the seat's pointer, keyboard and touch, to the input layer.
 void BindSeat(Backend& b);
 void ReleaseSeat(Backend& b);
-
-// WaylandGdiWgl.cpp
-// Presents a deferred frame once the compositor asked for the next one.
-void OnFrameDone(Backend& b);
 
 // The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
 // program's table of backends holds (platform/linux/LinuxConnect.cpp).

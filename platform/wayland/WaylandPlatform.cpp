@@ -81,7 +81,7 @@ void DestroyMainWindow() {
 float ClientWidth() { return static_cast<float>(BufferWidth(TheBackend())); }
 float ClientHeight() { return static_cast<float>(BufferHeight(TheBackend())); }
 
-HDC DeviceContext() { return reinterpret_cast<HDC>(&TheBackend().drawable); }
+HDC DeviceContext() { return HandleOf(TheBackend().drawable); }
 
 void ShowMainWindow() {
   Backend& b = TheBackend();
