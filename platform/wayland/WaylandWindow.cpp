@@ -25,7 +25,6 @@ namespace Wayland {
 namespace {
 
 // The desktop entry is lumetra.desktop; compositors match the app id to its name.
-constexpr char kAppId[] = "lumetra";
 
 // The main window's events from the compositor: its configures (sizes and states), the close,
 // the outputs it is on and the scale it should be drawn at.
@@ -253,6 +252,8 @@ void DestroyMainSurface(Backend& b) {
   b.surface = nullptr;
   b.enteredOutputs.clear();
   b.configured = false;
+  // Nothing of the seat's reaches a window that has gone (a touch lifted afterwards, say).
+  b.input.Attach(nullptr);
 }
 
 void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {
