@@ -247,8 +247,9 @@ class Session:
         return self.compositor.windows(MAIN) if hasattr(self.compositor, "windows") else None
 
 
-def skip_without(test, compositor, feature):
-    missing = compositor.missing(feature)
+def skip_without(test, feature):
+    """Skips the test where COMPOSITOR lacks the feature, saying why."""
+    missing = COMPOSITORS[COMPOSITOR][0](1).missing(feature)
     if missing:
         test.skipTest(missing)
 
@@ -302,8 +303,8 @@ class Coalescing(unittest.TestCase):
 
 class ScaledOutput(unittest.TestCase):
     def test_at_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
+        skip_without(self, "scale 2")
         s = Session(self, scale=2)
-        skip_without(self, s.compositor, "scale 2")
         s.main_window()
         # The window takes 300 x 300 of the layout; its pixels are the output's.
         self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
@@ -313,8 +314,8 @@ class ScaledOutput(unittest.TestCase):
         s.wait_for_picture(cube_of_scale(1.5, 2 * CLIENT), "the cube at 1.5")
 
     def test_at_scale_1_5_a_450_by_450_buffer_shows_through_a_300_by_300_viewport(self):
+        skip_without(self, "fractional scale")
         s = Session(self, scale=1.5)
-        skip_without(self, s.compositor, "fractional scale")
         s.main_window()
         self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
         picture = s.first
@@ -383,10 +384,9 @@ class Closing(unittest.TestCase):
                     s.compositor.close_button(s.window)))]
         for name, close in ways:
             with self.subTest(name):
+                if name.startswith("the title bar"):
+                    skip_without(self, "title bar")
                 s = Session(self)
-                if name.startswith("the title bar") and s.compositor.missing("title bar"):
-                    s.compositor.stop()
-                    self.skipTest(s.compositor.missing("title bar"))
                 s.main_window()
                 close(s)
                 self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
