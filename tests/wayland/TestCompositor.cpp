@@ -70,9 +70,9 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   }
   void PointerButton(std::uint32_t code, bool pressed) override {
     if (pointer != nullptr)
-      wl_pointer_send_button(pointer, Serial(), Time(), code,
-                             pressed ? WL_POINTER_BUTTON_STATE_PRESSED
-                                     : WL_POINTER_BUTTON_STATE_RELEASED);
+      wl_pointer_send_button(
+          pointer, Serial(), Time(), code,
+          pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   }
   void PointerLeave() override {
     if (pointer != nullptr && mainSurface != nullptr)
@@ -102,8 +102,9 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   }
   void Key(std::uint32_t code, bool pressed) override {
     if (keyboard != nullptr)
-      wl_keyboard_send_key(keyboard, Serial(), Time(), code,
-                           pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+      wl_keyboard_send_key(
+          keyboard, Serial(), Time(), code,
+          pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
   }
   void TouchDown(std::int32_t id, double x, double y) override {
     if (touch != nullptr && mainSurface != nullptr)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A small Wayland compositor inside the test process, for the backend's event tests: the real
 // libwayland-server on a socket pair, on a thread of its own, offering wl_compositor, wl_shm,
-// wl_seat (pointer, keyboard with a real xkb keymap, touch), xdg_wm_base and xdg-decoration. It answers every
-// request (creating the objects asked for, destroying on destroy and release) and sends only the
-// events a test asks for, so that a test decides exactly what reaches the client and in which
-// batches. No Wayland type appears here: the client's and the server's headers cannot meet in one
-// file.
+// wl_seat (pointer, keyboard with a real xkb keymap, touch), xdg_wm_base and xdg-decoration. It
+// answers every request (creating the objects asked for, destroying on destroy and release) and
+// sends only the events a test asks for, so that a test decides exactly what reaches the client and
+// in which batches. No Wayland type appears here: the client's and the server's headers cannot meet
+// in one file.
 #pragma once
 
 #include <cstdint>
@@ -59,12 +59,12 @@ class TestCompositor {
 
   // What the client has done so far (read on the compositor's thread).
   struct Seen {
-    bool toplevel = false;      // an xdg_toplevel exists
-    bool committed = false;     // the main window's surface has been committed
-    bool pointer = false;       // the client holds a wl_pointer, keyboard, touch
+    bool toplevel = false;   // an xdg_toplevel exists
+    bool committed = false;  // the main window's surface has been committed
+    bool pointer = false;    // the client holds a wl_pointer, keyboard, touch
     bool keyboard = false;
     bool touch = false;
-    std::uint32_t acked = 0;    // configures acknowledged
+    std::uint32_t acked = 0;  // configures acknowledged
   };
   Seen Look();
 

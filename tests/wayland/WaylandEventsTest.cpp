@@ -133,7 +133,7 @@ class WaylandEvents : public ::testing::Test {
 TEST_F(WaylandEvents, TheFirstConfigureShowsTheWindowAtItsDesignSize) {
   EXPECT_EQ(Wayland::ClientWidth(), 300.0f);
   EXPECT_EQ(Wayland::ClientHeight(), 300.0f);
-  EXPECT_GE(compositor_->Look().acked, 1u);
+  EXPECT_TRUE(PumpUntil([this] { return compositor_->Look().acked >= 1; }));
 }
 
 TEST_F(WaylandEvents, LeftRightAndMiddleAreButtonsOneTwoFourAndOthersAreNotDelivered) {
@@ -141,8 +141,8 @@ TEST_F(WaylandEvents, LeftRightAndMiddleAreButtonsOneTwoFourAndOthersAreNotDeliv
     std::uint32_t code;
     std::int16_t button;  // 0: not delivered
   };
-  const Case cases[] = {{BTN_LEFT, 1}, {BTN_RIGHT, 2}, {BTN_MIDDLE, 4}, {BTN_SIDE, 0},
-                        {BTN_EXTRA, 0}};
+  const Case cases[] = {
+      {BTN_LEFT, 1}, {BTN_RIGHT, 2}, {BTN_MIDDLE, 4}, {BTN_SIDE, 0}, {BTN_EXTRA, 0}};
   Deliver([](Batch& c) { c.PointerEnter(40, 60); });
   for (const Case& c : cases) {
     std::vector<Call> expected;
@@ -367,9 +367,10 @@ TEST_F(WaylandTouchLater, ATouchScreenThatAppearsLaterDragsAndOneThatGoesEndsThe
               c.TouchMotion(1, 30, 40);
             }),
             (std::vector<Call>{Down(1, 0, 10, 20), Move(1, 0, 30, 40)}));
-  EXPECT_EQ(
-      Deliver([](Batch& c) { c.Capabilities(TestCompositor::kPointer | TestCompositor::kKeyboard); }),
-      (std::vector<Call>{Up(1, 0, 30, 40)}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.Capabilities(TestCompositor::kPointer | TestCompositor::kKeyboard);
+            }),
+            (std::vector<Call>{Up(1, 0, 30, 40)}));
   EXPECT_TRUE(PumpUntil([this] { return !compositor_->Look().touch; }));
 }
 
