@@ -80,7 +80,7 @@ void DestroyMainWindow() {
 float ClientWidth() { return static_cast<float>(BufferWidth(TheBackend())); }
 float ClientHeight() { return static_cast<float>(BufferHeight(TheBackend())); }
 
-HDC DeviceContext() { return reinterpret_cast<HDC>(&TheBackend().drawable); }
+HDC DeviceContext() { return HandleOf(TheBackend().drawable); }
 
 void ShowMainWindow() {
   Backend& b = TheBackend();
@@ -95,6 +95,10 @@ void PumpEvents() {
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
   DeliverPendingMotion(b);
+  if (b.closeRequested) {
+    b.closeRequested = false;
+    UnloadMainWindow();
+  }
   Flush(b);
 }
 
