@@ -127,7 +127,8 @@ __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLX
 }
 
 __attribute__((visibility("default"))) unsigned eglSwapBuffers(void* display, void* surface) {
-  static const EglSwapBuffersFn real = NextOrLoaded<EglSwapBuffersFn>("eglSwapBuffers", "libEGL.so.1");
+  static const EglSwapBuffersFn real =
+      NextOrLoaded<EglSwapBuffersFn>("eglSwapBuffers", "libEGL.so.1");
   const unsigned done = real != nullptr ? real(display, surface) : 0;
   RecordSwap();
   return done;

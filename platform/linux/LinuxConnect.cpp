@@ -29,7 +29,7 @@ void UseX11(BackendTable& table) { table = LUMETRA_BACKEND_TABLE(X11, "x11"); }
 
 void UseWayland(BackendTable& table) {
   if (LoadWayland(table, false, LoadError())) return;
-  table = BackendTable{};
+  // The rest of the table stays as it was before the choice: a program without a window.
   table.name = "wayland";
   table.CreateMainWindow = ReportUnloadable;
 }
