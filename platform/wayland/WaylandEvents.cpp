@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The seat's events, turned into the window's handlers:
+// The seat's events, reported to the input layer, which turns them into the window's handlers:
 //   wl_pointer.button left, right, middle  -> Form_MouseDown / Form_MouseUp, Button 1 2 4
 //   wl_pointer.motion                      -> Form_MouseMove, Button = the buttons held
-//   wl_keyboard.modifiers (xkbcommon)      -> the Shift argument of all three
-// Motions are coalesced: a motion waits until the next event of any other kind, or the end of the
-// pump, and only the latest of a run is delivered. While a button is held the compositor's
-// implicit grab keeps motions coming past the edges of the window, in surface coordinates. The
-// main window's own events (configures, close, scale) are in WaylandWindow.cpp.
+//   wl_pointer.leave during a drag         -> Form_MouseUp of the left button (the grab ended)
+//   wl_touch.down / motion / up, cancel    -> the first touch point as the left button
+//   wl_keyboard.modifiers (xkbcommon)      -> the Shift argument of all of them
+//   wl_keyboard.leave                      -> no modifier held any more
+// The layer coalesces motions. While a button is held the compositor's implicit grab keeps motions
+// coming past the edges of the window, in surface coordinates. The main window's own events
+// (configures, close, scale) are in WaylandWindow.cpp.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -42,6 +44,14 @@ void ReleaseKeyboard(wl_keyboard* keyboard) {
   }
 }
 
+void ReleaseTouch(wl_touch* touch) {
+  if (wl_touch_get_version(touch) >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+    wl_touch_release(touch);
+  } else {
+    wl_touch_destroy(touch);
+  }
+}
+
 // The button of a wl_pointer button event (Linux input codes), or 0 for any other button: those
 // are not mouse buttons to the window.
 std::int16_t ButtonFromLinux(std::uint32_t code) {
@@ -57,21 +67,31 @@ std::int16_t ButtonFromLinux(std::uint32_t code) {
   }
 }
 
-// The Shift argument of the mouse handlers from the modifiers held.
-std::int16_t ShiftFromModifiers(bool shift, bool ctrl, bool alt) {
+// Shift, Ctrl and Alt held in the keyboard's state, as Platform::ShiftKeys bits.
+std::int16_t ModifiersHeld(xkb_state* state) {
+  auto active = [state](const char* name) {
+    return xkb_state_mod_name_is_active(state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+  };
   std::int16_t mask = 0;
-  if (shift) mask |= Platform::kShiftKey;
-  if (ctrl) mask |= Platform::kCtrlKey;
-  if (alt) mask |= Platform::kAltKey;
+  if (active(XKB_MOD_NAME_SHIFT)) mask |= Platform::kShiftKey;
+  if (active(XKB_MOD_NAME_CTRL)) mask |= Platform::kCtrlKey;
+  if (active(XKB_MOD_NAME_ALT)) mask |= Platform::kAltKey;
   return mask;
 }
 
-bool OnMainWindow(const Backend& b) {
-  return b.events != nullptr && b.surface != nullptr && b.pointerSurface == b.surface;
+bool IsMainWindow(const Backend& b, const wl_surface* surface) {
+  return b.events != nullptr && b.surface != nullptr && surface == b.surface;
 }
 
-float ClientX(const Backend& b) { return ClientFromSurface(b.pointerX, Scale120(b)); }
-float ClientY(const Backend& b) { return ClientFromSurface(b.pointerY, Scale120(b)); }
+bool OnMainWindow(const Backend& b) { return IsMainWindow(b, b.pointerSurface); }
+
+// Client coordinates of surface-local ones (logical pixels): the buffer's pixels.
+float ClientX(const Backend& b, double surfaceX) {
+  return ClientFromSurface(surfaceX, Scale120(b));
+}
+float ClientY(const Backend& b, double surfaceY) {
+  return ClientFromSurface(surfaceY, Scale120(b));
+}
 
 // The theme's arrow over the program's surfaces: without one the pointer keeps whatever shape it
 // last had (a resize arrow from a border, say), or none.
@@ -106,7 +126,7 @@ void ShowArrow(Backend& b, wl_pointer* pointer, uint32_t serial) {
 void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                     wl_fixed_t y) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
+  b.input.Flush();
   if (surface != nullptr && (surface == b.surface || surface == b.messageBox.surface))
     ShowArrow(b, pointer, serial);
   b.pointerSurface = surface;
@@ -116,15 +136,9 @@ void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* sur
 
 void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
-  // Leaving with the left button held means the grab ended elsewhere (the window was hidden
-  // during the drag, say) and its release will not come here: the drag ends now, as that release
-  // would have ended it.
-  if (OnMainWindow(b) && surface == b.surface && (b.buttonsHeld & Platform::kLeftButton)) {
-    b.buttonsHeld &= ~Platform::kLeftButton;
-    b.events->Form_MouseUp(Platform::kLeftButton, b.shift, ClientX(b), ClientY(b));
-  }
-  b.buttonsHeld = 0;
+  // During a drag the grab keeps the pointer here: leaving with the left button held means the
+  // grab ended elsewhere (the window was hidden during the drag, say), and the layer ends the drag.
+  if (IsMainWindow(b, surface)) b.input.PointerLeft();
   b.pointerSurface = nullptr;
 }
 
@@ -132,7 +146,7 @@ void OnPointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
   Backend& b = TheBackend();
   b.pointerX = wl_fixed_to_double(x);
   b.pointerY = wl_fixed_to_double(y);
-  b.motionPending = OnMainWindow(b);
+  if (OnMainWindow(b)) b.input.Moved(ClientX(b, b.pointerX), ClientY(b, b.pointerY));
 }
 
 bool OverOk(const MessageBoxInput& box, double x, double y) {
@@ -141,7 +155,6 @@ bool OverOk(const MessageBoxInput& box, double x, double y) {
 
 void OnPointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
   MessageBoxInput& box = b.messageBox;
   if (box.surface != nullptr) {
     if (b.pointerSurface == box.surface && code == BTN_LEFT &&
@@ -149,15 +162,13 @@ void OnPointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint
       box.dismissed = true;
     return;
   }
-  const std::int16_t button = ButtonFromLinux(code);
-  if (button == 0 || !OnMainWindow(b)) return;
+  if (!OnMainWindow(b)) return;
+  const float x = ClientX(b, b.pointerX);
+  const float y = ClientY(b, b.pointerY);
   if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
-    b.buttonsHeld |= button;
-    b.events->Form_MouseDown(button, b.shift, ClientX(b), ClientY(b));
+    b.input.Pressed(ButtonFromLinux(code), x, y);
   } else {
-    // A release without its press here (pressed before the pointer came in) is still a release.
-    b.buttonsHeld &= ~button;
-    b.events->Form_MouseUp(button, b.shift, ClientX(b), ClientY(b));
+    b.input.Released(ButtonFromLinux(code), x, y);
   }
 }
 
@@ -194,20 +205,16 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
   b.keyState = xkb_state_new(keymap);
 }
 
+// The modifiers held as the focus comes follow at once in a modifiers event.
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
-  DeliverPendingMotion(TheBackend());
+  TheBackend().input.Flush();
 }
 
-void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {
-  Backend& b = TheBackend();
-  DeliverPendingMotion(b);
-  // Keys held as the focus leaves are not seen to go up.
-  b.shift = 0;
-}
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { TheBackend().input.FocusLost(); }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
+  b.input.Flush();
   if (b.messageBox.surface == nullptr || b.keyState == nullptr ||
       state != WL_KEYBOARD_KEY_STATE_PRESSED)
     return;
@@ -221,14 +228,9 @@ void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                  uint32_t locked, uint32_t group) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
   if (b.keyState == nullptr) return;
   xkb_state_update_mask(b.keyState, depressed, latched, locked, 0, 0, group);
-  auto active = [&b](const char* name) {
-    return xkb_state_mod_name_is_active(b.keyState, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-  };
-  b.shift = ShiftFromModifiers(active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL),
-                               active(XKB_MOD_NAME_ALT));
+  b.input.ModifiersChanged(ModifiersHeld(b.keyState));
 }
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -236,27 +238,70 @@ void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
                                                 OnKey,    OnModifiers,     OnRepeatInfo};
 
+// A touch on the main window: its first point is the left button. On the message box, a touch on
+// OK dismisses it.
+void OnTouchDown(void*, wl_touch*, uint32_t, uint32_t, wl_surface* surface, int32_t id,
+                 wl_fixed_t x, wl_fixed_t y) {
+  Backend& b = TheBackend();
+  MessageBoxInput& box = b.messageBox;
+  if (box.surface != nullptr) {
+    if (surface == box.surface && OverOk(box, wl_fixed_to_double(x), wl_fixed_to_double(y)))
+      box.dismissed = true;
+    return;
+  }
+  if (IsMainWindow(b, surface))
+    b.input.TouchDown(id, ClientX(b, wl_fixed_to_double(x)), ClientY(b, wl_fixed_to_double(y)));
+}
+
+void OnTouchUp(void*, wl_touch*, uint32_t, uint32_t, int32_t id) { TheBackend().input.TouchUp(id); }
+
+void OnTouchMotion(void*, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl_fixed_t y) {
+  Backend& b = TheBackend();
+  b.input.TouchMoved(id, ClientX(b, wl_fixed_to_double(x)), ClientY(b, wl_fixed_to_double(y)));
+}
+
+// The end of a group of touch events: the layer's coalescing needs no marker.
+void OnTouchFrame(void*, wl_touch*) {}
+// The compositor took the touch points for a gesture of its own.
+void OnTouchCancel(void*, wl_touch*) { TheBackend().input.TouchCancelled(); }
+void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
+const wl_touch_listener kTouchListener = {OnTouchDown,       OnTouchUp,     OnTouchMotion,
+                                          OnTouchFrame,      OnTouchCancel, OnTouchShape,
+                                          OnTouchOrientation};
+
+// Devices come and go with the seat's capabilities (some compositors announce one only at its
+// first use), so each is bound whenever it appears.
 void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
   Backend& b = TheBackend();
   const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+  const bool touch = capabilities & WL_SEAT_CAPABILITY_TOUCH;
   if (pointer && b.pointer == nullptr) {
     b.pointer = wl_seat_get_pointer(seat);
     wl_pointer_add_listener(b.pointer, &kPointerListener, nullptr);
   } else if (!pointer && b.pointer != nullptr) {
-    DeliverPendingMotion(b);
+    if (OnMainWindow(b)) b.input.PointerLeft();
     ReleasePointer(b.pointer);
     b.pointer = nullptr;
     b.pointerSurface = nullptr;
-    b.buttonsHeld = 0;
   }
   if (keyboard && b.keyboard == nullptr) {
     b.keyboard = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(b.keyboard, &kKeyboardListener, nullptr);
   } else if (!keyboard && b.keyboard != nullptr) {
+    b.input.FocusLost();
     ReleaseKeyboard(b.keyboard);
     b.keyboard = nullptr;
-    b.shift = 0;
+  }
+  if (touch && b.touch == nullptr) {
+    b.touch = wl_seat_get_touch(seat);
+    wl_touch_add_listener(b.touch, &kTouchListener, nullptr);
+  } else if (!touch && b.touch != nullptr) {
+    b.input.TouchCancelled();
+    ReleaseTouch(b.touch);
+    b.touch = nullptr;
   }
 }
 
@@ -278,21 +323,16 @@ void ReleaseSeat(Backend& b) {
   b.cursorTheme = nullptr;
   if (b.pointer != nullptr) ReleasePointer(b.pointer);
   if (b.keyboard != nullptr) ReleaseKeyboard(b.keyboard);
+  if (b.touch != nullptr) ReleaseTouch(b.touch);
   b.pointer = nullptr;
   b.keyboard = nullptr;
+  b.touch = nullptr;
   if (b.keyState != nullptr) xkb_state_unref(b.keyState);
   if (b.keymap != nullptr) xkb_keymap_unref(b.keymap);
   if (b.xkb != nullptr) xkb_context_unref(b.xkb);
   b.keyState = nullptr;
   b.keymap = nullptr;
   b.xkb = nullptr;
-}
-
-void DeliverPendingMotion(Backend& b) {
-  if (!b.motionPending) return;
-  b.motionPending = false;
-  if (!OnMainWindow(b)) return;
-  b.events->Form_MouseMove(b.buttonsHeld, b.shift, ClientX(b), ClientY(b));
 }
 
 }  // namespace Wayland

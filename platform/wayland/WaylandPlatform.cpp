@@ -58,7 +58,8 @@ bool CreateMainWindow(const Platform::WindowProperties& properties,
                  name ? name : "");
     return false;
   }
-  b.events = &events;
+  b.input.Attach(&events);
+  b.events = b.input.Handlers();
   b.properties = properties;
   b.designWidth = LogicalFromTwips(properties.ClientWidthTwips);
   b.designHeight = LogicalFromTwips(properties.ClientHeightTwips);
@@ -94,7 +95,7 @@ void PumpEvents() {
   Backend& b = TheBackend();
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
-  DeliverPendingMotion(b);
+  b.input.Flush();
   if (b.closeRequested) {
     b.closeRequested = false;
     UnloadMainWindow();

@@ -253,6 +253,8 @@ void DestroyMainSurface(Backend& b) {
   b.surface = nullptr;
   b.enteredOutputs.clear();
   b.configured = false;
+  // Nothing of the seat's reaches a window that has gone (a touch lifted afterwards, say).
+  b.input.Attach(nullptr);
 }
 
 void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {

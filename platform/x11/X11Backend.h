@@ -40,6 +40,7 @@ struct Atoms {
   Atom wmState;
   Atom netWmName;
   Atom netWmIcon;
+  Atom netWmPid;
   Atom netWmWindowType;
   Atom netWmWindowTypeDialog;
   Atom utf8String;
@@ -78,6 +79,9 @@ void CloseDisplay(Backend& b);
 // X11Window.cpp: an X window for the main window with all its properties, of the given visual
 // (CopyFromParent for the screen's default) and colormap (0 for the parent's).
 Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colormap);
+// Names the process and the machine that own `window` (_NET_WM_PID, WM_CLIENT_MACHINE), so that a
+// window manager can offer to end a viewer that no longer answers.
+void SetOwningProcess(const Backend& b, Window window);
 // Forgets the window and its colormap, destroying both.
 void DestroyMainXWindow(Backend& b);
 // Gives the main window the input focus (a refusal while it is not viewable is ignored).
