@@ -13,8 +13,8 @@
 //   16 swaps so far
 //   24 CLOCK_MONOTONIC nanoseconds when the first swap returned (0 before it)
 //   32 CLOCK_MONOTONIC nanoseconds when the latest swap returned
-//   40 CLOCK_PROCESS_CPUTIME_ID nanoseconds (all threads) when the first swap returned
-//   48 draws so far
+//   40 draws (glCallList calls) so far
+//   48 CLOCK_PROCESS_CPUTIME_ID nanoseconds (all threads) when the first swap returned
 // Swaps reached through glXGetProcAddress(ARB) are counted too.
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -35,8 +35,8 @@ struct Record {
   std::uint64_t swaps;
   std::int64_t firstSwapNs;
   std::int64_t lastSwapNs;
-  std::int64_t firstSwapCpuNs;
   std::uint64_t draws;
+  std::int64_t firstSwapCpuNs;
 };
 
 constexpr char kMagic[8] = {'S', 'W', 'A', 'P', 'C', 'N', 'T', '1'};
