@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/MessageBoxMetrics.h"
 #include "platform/linux/LinuxModule.h"
 #include "platform/wayland/WaylandBackend.h"
 
@@ -53,8 +54,8 @@ void ShowMessageBox(const std::string& text, const std::string& title, unsigned 
     show(text, title, style);
     return;
   }
-  std::fprintf(stderr, "lumetra: cannot show a message box: %s\n%s: %s\n", error.c_str(),
-               title.c_str(), text.c_str());
+  std::fprintf(stderr, "lumetra: cannot show a message box: %s\n", error.c_str());
+  MessageBoxMetrics::PrintInstead(text, title);
 }
 
 }  // namespace Wayland
