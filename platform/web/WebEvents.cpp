@@ -41,7 +41,8 @@ void DispatchPageEvents(Backend& b) {
   while (lumetra_page_next_event(&e) != 0) events.push_back(e);
   // A handler may unload the window: nothing more is delivered then.
   for (std::size_t i = 0; i < events.size() && b.created; ++i) {
-    if (events[i].type == kMouseMove && i + 1 < events.size() && Supersedes(events[i + 1], events[i]))
+    if (events[i].type == kMouseMove && i + 1 < events.size() &&
+        Supersedes(events[i + 1], events[i]))
       continue;
     Dispatch(b, events[i]);
   }

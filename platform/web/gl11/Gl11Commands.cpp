@@ -85,11 +85,13 @@ void SetColour(const Vec4& colour) {
   if (s.colourMaterial) s.materialAmbient = s.materialDiffuse = colour;
 }
 
-// GL_QUADS as triangles: each quad split along its first diagonal, (0, 1, 2) and (0, 2, 3).
+// GL_QUADS as triangles: each quad split along its 1-3 diagonal, (0, 1, 3) and (1, 2, 3), as Mesa
+// splits them with the GL's last provoking vertex. The diagonal shows in a smooth-shaded quad:
+// the colour along it is its two corners' alone.
 std::vector<Gl11Device::Vertex> Triangles(const std::vector<Gl11Device::Vertex>& corners) {
   std::vector<Gl11Device::Vertex> triangles;
   for (std::size_t q = 0; q + 4 <= corners.size(); q += 4)
-    for (std::size_t i : {0, 1, 2, 0, 2, 3}) triangles.push_back(corners[q + i]);
+    for (std::size_t i : {0, 1, 3, 1, 2, 3}) triangles.push_back(corners[q + i]);
   return triangles;
 }
 
@@ -132,8 +134,8 @@ void glClear(GLbitfield mask) {
 
 void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
   if (face != GL_FRONT) return;  // one-sided lighting: the back material is never used
-  const Vec4 v{params[0], pname == GL_SHININESS ? 0 : params[1], pname == GL_SHININESS ? 0 : params[2],
-               pname == GL_SHININESS ? 0 : params[3]};
+  const Vec4 v{params[0], pname == GL_SHININESS ? 0 : params[1],
+               pname == GL_SHININESS ? 0 : params[2], pname == GL_SHININESS ? 0 : params[3]};
   Dispatch([pname, v] {
     Gl11::State& s = TheState();
     if (pname == GL_SPECULAR) s.materialSpecular = v;
@@ -202,7 +204,8 @@ void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Gl11::State& s = TheState();
   if (!s.inPrimitive) return;  // outside glBegin/glEnd a vertex has no meaning
-  Gl11Device::Vertex v{{x, y, z}, {s.normal[0], s.normal[1], s.normal[2]},
+  Gl11Device::Vertex v{{x, y, z},
+                       {s.normal[0], s.normal[1], s.normal[2]},
                        {s.colour[0], s.colour[1], s.colour[2], s.colour[3]}};
   s.corners.push_back(v);
 }

@@ -167,11 +167,11 @@ bool Create() {
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked == 0) return false;
   auto u = [](const char* name) { return glGetUniformLocation(program, name); };
-  at = {u("modelView"),        u("projection"),       u("normalMatrix"),    u("lighting"),
-        u("light0"),           u("colourMaterial"),   u("renormalise"),      u("localViewer"),
-        u("materialAmbient"),  u("materialDiffuse"),  u("materialSpecular"), u("materialEmission"),
-        u("shininess"),        u("lightAmbient"),     u("lightDiffuse"),    u("lightSpecular"),
-        u("lightPosition"),    u("attenuation"),      u("modelAmbient")};
+  at = {u("modelView"),       u("projection"),      u("normalMatrix"),     u("lighting"),
+        u("light0"),          u("colourMaterial"),  u("renormalise"),      u("localViewer"),
+        u("materialAmbient"), u("materialDiffuse"), u("materialSpecular"), u("materialEmission"),
+        u("shininess"),       u("lightAmbient"),    u("lightDiffuse"),     u("lightSpecular"),
+        u("lightPosition"),   u("attenuation"),     u("modelAmbient")};
   glGenBuffers(1, &stream);
   for (GLuint attribute : {kPosition, kNormal, kColour}) glEnableVertexAttribArray(attribute);
   return true;

@@ -18,8 +18,8 @@ struct Vertex {
 
 // Everything the vertex shader needs for one draw, in the GL's terms.
 struct DrawState {
-  float modelView[16];   // column-major, as glMultMatrixf takes it
-  float projection[16];  // column-major
+  float modelView[16];    // column-major, as glMultMatrixf takes it
+  float projection[16];   // column-major
   float normalMatrix[9];  // the inverse transpose of the model-view's upper 3 x 3, column-major
   bool lighting, light0, colourMaterial, normalize, localViewer;
   float materialAmbient[4], materialDiffuse[4], materialSpecular[4], materialEmission[4];

@@ -63,7 +63,8 @@ void MultiplyCurrent(const Mat4& m) {
 
 void Translate(GLfloat x, GLfloat y, GLfloat z) {
   Mat4& m = CurrentMatrix();
-  for (int row = 0; row < 4; ++row) m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+  for (int row = 0; row < 4; ++row)
+    m[12 + row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
 }
 
 void Normalise(float v[3]) {
@@ -97,9 +98,8 @@ void glLoadIdentity() {
 void glPushMatrix() {
   Dispatch([] {
     auto& stack = Gl11::CurrentStack();
-    const std::size_t limit = Gl11::TheState().matrixMode == GL_PROJECTION
-                                  ? Gl11::kProjectionDepth
-                                  : Gl11::kModelViewDepth;
+    const std::size_t limit = Gl11::TheState().matrixMode == GL_PROJECTION ? Gl11::kProjectionDepth
+                                                                           : Gl11::kModelViewDepth;
     // A full stack refuses the push (GL_STACK_OVERFLOW), leaving everything as it was.
     if (stack.size() < limit) stack.push_back(stack.back());
   });
