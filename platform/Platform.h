@@ -6,8 +6,8 @@
 // - platform/win32: the Windows viewer, on the system's own GDI and WGL;
 // - platform/linux: the Linux viewer, holding platform/x11 and platform/wayland side by side. At
 //   the first CreateMainWindow it chooses one (LinuxChoice.cpp), fills a table of that backend's
-//   functions (LinuxBackends.h) and forwards every call below through it;
-// - platform/x11 alone (X11Seam.cpp): the tests that drive X11;
+//   functions (LinuxBackends.h) and forwards every call below through it (the tests that drive
+//   X11 fill it with X11's before the first window);
 // - platform/offscreen: OSMesa without a display, for the harnesses that drive the window's
 //   handlers themselves.
 #pragma once
@@ -23,13 +23,13 @@ namespace Platform {
 // - a display without any pixel format: the fatal box (GLinicializace::ReportFatalError), which
 //   unloads the window and ends the program with kExitFatal;
 // - any other failure to set up (no display to open, no window class or window): one line on
-//   stderr, and Run returns kExitFatal;
+//   stderr, CreateMainWindow returns false, and the program ends with kExitFatal;
 // - a pixel format not set, a rendering context not created or not made current during the load
 //   sequence (LoadFailures::Report): one line on stderr naming the step (and a stop box on
 //   Windows), the window unloaded, and the program ends with kExitFatal;
 // - the display lost while the program runs: one line on stderr, and the program ends at once
 //   with kExitLostDisplay, running no exit handlers that could touch the dead connection;
-// - the window closed: Run returns kExitSuccess once Form_Load has returned.
+// - the window closed: once Form_Load has returned, the program ends with kExitSuccess.
 enum ExitStatus : int { kExitSuccess = 0, kExitFatal = 1, kExitLostDisplay = 1 };
 
 // The fixed properties of the main window.
@@ -44,7 +44,8 @@ enum MouseButton : int16_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 
 enum ShiftKeys : int16_t { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
 
 // The main window's event handlers. The backend calls them on the thread that runs the main
-// loop, only from inside PumpEvents or ShowMainWindow (and Form_Load from Run).
+// loop, only from inside PumpEvents or ShowMainWindow. Form_Load is the program's to call
+// (window/Main.cpp): create the window, Form_Load, destroy the window.
 class WindowEvents {
  public:
   virtual void Form_Load() = 0;
@@ -63,12 +64,8 @@ class WindowEvents {
   ~WindowEvents() = default;
 };
 
-// Creates the main window, hidden, raises its load event once and returns the process exit status
-// after the load handler has returned.
-int Run(const WindowProperties& properties, WindowEvents& events);
-
-// The two halves of Run, for harnesses that drive the window themselves. CreateMainWindow returns
-// false (after saying why on stderr) when there is no display to create the window on.
+// Creates the main window, hidden, for these handlers. Returns false (after saying why on stderr)
+// when there is no display to create the window on.
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events);
 void DestroyMainWindow();
 

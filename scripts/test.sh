@@ -4,30 +4,51 @@
 # of the sources themselves (formatting, licence lines), then the Windows build, the Linux build,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the window event
 # fuzzer (its corpus and a minute of fuzzing). Each test starts the X servers it needs itself.
+# A failing configuration does not stop the others: each prints its own summary, and the script
+# fails at the end, naming every one that failed.
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the jobs (default: every processor).
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test
+scripts/deps.sh test || exit 1
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 # The package test installs the .deb and removes it again (it leaves an installed lumetra alone).
 export LUMETRA_PACKAGE_TESTS=1
 
-# A misformatted file or a missing licence line fails before anything is built.
-echo "== lint"
-scripts/check-format.sh
-python3 tests/lint/licence_lines.py .
+failed=()
+results=()
+# step NAME COMMAND...: runs the command under a heading; a failure is remembered, not fatal.
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  if ! "$@"; then
+    echo "== $name: FAILED"
+    failed+=("$name")
+    results+=("FAILED  $name")
+    return 1
+  fi
+  results+=("ok      $name")
+}
 
-# The Windows viewer first: the Linux configurations' end-to-end tests run it under Wine.
-echo "== windows: build"
-cmake --preset windows >/dev/null
-cmake --build --preset windows
+step "lint: format" scripts/check-format.sh
+step "lint: licence lines" python3 tests/lint/licence_lines.py .
+
+# The Windows viewer first: the Linux configurations' end-to-end tests run it under Wine (they
+# still run, and say so, if it could not be built).
+step "windows: build" bash -c 'cmake --preset windows >/dev/null && cmake --build --preset windows'
 
 for preset in linux sanitize fuzz; do
-  echo "== $preset: build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  echo "== $preset: test"
-  ctest --preset "$preset"
+  if step "$preset: build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
+  then
+    step "$preset: test" ctest --preset "$preset"
+  fi
 done
+
+echo "== summary"
+printf '   %s\n' "${results[@]}"
+if ((${#failed[@]} > 0)); then
+  echo "== FAILED: ${failed[*]}"
+  exit 1
+fi
 echo "== all tests passed"

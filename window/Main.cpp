@@ -14,5 +14,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   if (const auto status = CommandLine::Answer(argc, argv, stdout, stderr)) return *status;
 #endif
   frmMain form;
-  return Platform::Run(frmMain::Properties(), form);
+  if (!Platform::CreateMainWindow(frmMain::Properties(), form)) return Platform::kExitFatal;
+  // Returns once the main loop has ended and the window is unloaded.
+  form.Form_Load();
+  Platform::DestroyMainWindow();
+  return Platform::kExitSuccess;
 }

@@ -13,12 +13,18 @@
 // - Any other LUMETRA_PLATFORM value is ignored, with one line on stderr, and the session decides.
 #pragma once
 
+#include <string>
+
 #include "platform/Platform.h"
 
 namespace Linux {
 
+// The program's table (TheTable) has every entry filled: before a backend is chosen each does what
+// a program without a window gets (nothing, zero, null, an empty title), and CreateMainWindow
+// first chooses. The Platform:: functions and GDI/WGL calls (LinuxPlatform.cpp) forward to it
+// without a test.
 struct BackendTable {
-  const char* name = nullptr;  // "x11" or "wayland"
+  const char* name = nullptr;  // "x11" or "wayland"; null before the choice
   bool (*CreateMainWindow)(const Platform::WindowProperties&, Platform::WindowEvents&) = nullptr;
   void (*DestroyMainWindow)() = nullptr;
   float (*ClientWidth)() = nullptr;
@@ -55,6 +61,11 @@ Choice ChooseBackends(const char* lumetraPlatform, const char* waylandDisplay, b
 
 // The choice for this process's environment; says on stderr when LUMETRA_PLATFORM is ignored.
 Choice ChoiceFromEnvironment();
+
+// The program's table, which every Platform:: function and GDI/WGL call goes through. A program
+// that is to run one backend whatever the environment (the tests that drive X11) fills it before
+// the first CreateMainWindow: Linux::UseX11(Linux::TheTable()).
+BackendTable& TheTable();
 
 // The backend in use: the first that connected, or null before the window is created.
 const BackendTable* CurrentBackend();

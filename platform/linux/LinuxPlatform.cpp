@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The seam's functions and GDI/WGL calls of the Linux program: the choice of a backend at the
-// first CreateMainWindow, and every call through the chosen backend's table (LinuxBackends.h).
+// The seam's functions and GDI/WGL calls of the Linux program, each through the program's table
+// (LinuxBackends.h): the chosen backend's, or before the choice the table's own defaults, whose
+// CreateMainWindow makes the choice.
 #include <cstdlib>
 
 #include "platform/linux/LinuxBackends.h"
@@ -9,95 +10,95 @@ namespace Linux {
 
 namespace {
 
-BackendTable& Table() {
-  static BackendTable table;
-  return table;
-}
-
-// Fills the table by the rules of LinuxBackends.h.
-void ChooseBackend() {
-  BackendTable& table = Table();
+// Fills the program's table by the rules of LinuxBackends.h, then creates the window on the
+// backend chosen.
+bool ChooseAndCreateMainWindow(const Platform::WindowProperties& properties,
+                               Platform::WindowEvents& events) {
+  BackendTable& table = TheTable();
   switch (ChoiceFromEnvironment()) {
     case Choice::kX11:
       UseX11(table);
-      return;
+      break;
     case Choice::kWayland:
       UseWayland(table);
-      return;
+      break;
     case Choice::kWaylandThenX11:
       if (!ConnectWayland(table)) UseX11(table);
-      return;
+      break;
   }
+  return table.CreateMainWindow(properties, events);
 }
 
-const BackendTable& Current() { return Table(); }
+// The table before the choice: what a program without a window gets, and the choice at the first
+// CreateMainWindow.
+BackendTable NoBackendYet() {
+  BackendTable t;
+  t.CreateMainWindow = ChooseAndCreateMainWindow;
+  t.DestroyMainWindow = [] {};
+  t.ClientWidth = [] { return 0.0f; };
+  t.ClientHeight = [] { return 0.0f; };
+  t.DeviceContext = []() -> HDC { return nullptr; };
+  t.ShowMainWindow = [] {};
+  t.PumpEvents = [] {};
+  t.ShowMessageBox = [](const std::string&, const std::string&, unsigned) {};
+  t.AppTitle = [] { return std::string(); };
+  t.UnloadMainWindow = [] {};
+  t.EndProgram = [](int exitStatus) { std::exit(exitStatus); };
+  t.ChoosePixelFormat = [](HDC, const PIXELFORMATDESCRIPTOR*) { return 0; };
+  t.SetPixelFormat = [](HDC, int, const PIXELFORMATDESCRIPTOR*) -> BOOL { return FALSE; };
+  t.SwapBuffers = [](HDC) -> BOOL { return FALSE; };
+  t.wglCreateContext = [](HDC) -> HGLRC { return nullptr; };
+  t.wglMakeCurrent = [](HDC, HGLRC) -> BOOL { return FALSE; };
+  t.wglDeleteContext = [](HGLRC) -> BOOL { return FALSE; };
+  return t;
+}
 
 }  // namespace
 
+BackendTable& TheTable() {
+  static BackendTable table = NoBackendYet();
+  return table;
+}
+
 const BackendTable* CurrentBackend() {
-  const BackendTable& table = Table();
+  const BackendTable& table = TheTable();
   return table.name != nullptr ? &table : nullptr;
 }
 
 }  // namespace Linux
 
+using Linux::TheTable;
+
 namespace Platform {
 
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
-  events.Form_Load();
-  DestroyMainWindow();
-  return kExitSuccess;
-}
-
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
-  if (Linux::CurrentBackend() == nullptr) Linux::ChooseBackend();
-  return Linux::Current().CreateMainWindow(properties, events);
+  return TheTable().CreateMainWindow(properties, events);
 }
-
-// Before a backend is chosen there is no window: the calls do nothing.
-void DestroyMainWindow() {
-  if (Linux::CurrentBackend() != nullptr) Linux::Current().DestroyMainWindow();
-}
-float ClientWidth() { return Linux::CurrentBackend() ? Linux::Current().ClientWidth() : 0.0f; }
-float ClientHeight() { return Linux::CurrentBackend() ? Linux::Current().ClientHeight() : 0.0f; }
-HDC DeviceContext() { return Linux::CurrentBackend() ? Linux::Current().DeviceContext() : nullptr; }
-void ShowMainWindow() {
-  if (Linux::CurrentBackend() != nullptr) Linux::Current().ShowMainWindow();
-}
-void PumpEvents() {
-  if (Linux::CurrentBackend() != nullptr) Linux::Current().PumpEvents();
-}
+void DestroyMainWindow() { TheTable().DestroyMainWindow(); }
+float ClientWidth() { return TheTable().ClientWidth(); }
+float ClientHeight() { return TheTable().ClientHeight(); }
+HDC DeviceContext() { return TheTable().DeviceContext(); }
+void ShowMainWindow() { TheTable().ShowMainWindow(); }
+void PumpEvents() { TheTable().PumpEvents(); }
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
-  if (Linux::CurrentBackend() != nullptr) Linux::Current().ShowMessageBox(text, title, style);
+  TheTable().ShowMessageBox(text, title, style);
 }
-std::string AppTitle() { return Linux::CurrentBackend() ? Linux::Current().AppTitle() : ""; }
-void UnloadMainWindow() {
-  if (Linux::CurrentBackend() != nullptr) Linux::Current().UnloadMainWindow();
-}
+std::string AppTitle() { return TheTable().AppTitle(); }
+void UnloadMainWindow() { TheTable().UnloadMainWindow(); }
 void EndProgram(int exitStatus) {
-  if (Linux::CurrentBackend() != nullptr) Linux::Current().EndProgram(exitStatus);
-  std::exit(exitStatus);
+  TheTable().EndProgram(exitStatus);
+  std::exit(exitStatus);  // not reached: the table's EndProgram ends the program
 }
 
 }  // namespace Platform
 
-// The GDI/WGL calls of the GL set-up, on the chosen backend's GL binding.
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
-  return Linux::CurrentBackend() ? Linux::Current().ChoosePixelFormat(hdc, ppfd) : 0;
+  return TheTable().ChoosePixelFormat(hdc, ppfd);
 }
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* ppfd) {
-  return Linux::CurrentBackend() ? Linux::Current().SetPixelFormat(hdc, iPixelFormat, ppfd) : 0;
+  return TheTable().SetPixelFormat(hdc, iPixelFormat, ppfd);
 }
-BOOL SwapBuffers(HDC hdc) {
-  return Linux::CurrentBackend() ? Linux::Current().SwapBuffers(hdc) : 0;
-}
-HGLRC wglCreateContext(HDC hdc) {
-  return Linux::CurrentBackend() ? Linux::Current().wglCreateContext(hdc) : nullptr;
-}
-BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-  return Linux::CurrentBackend() ? Linux::Current().wglMakeCurrent(hdc, hglrc) : 0;
-}
-BOOL wglDeleteContext(HGLRC hglrc) {
-  return Linux::CurrentBackend() ? Linux::Current().wglDeleteContext(hglrc) : 0;
-}
+BOOL SwapBuffers(HDC hdc) { return TheTable().SwapBuffers(hdc); }
+HGLRC wglCreateContext(HDC hdc) { return TheTable().wglCreateContext(hdc); }
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) { return TheTable().wglMakeCurrent(hdc, hglrc); }
+BOOL wglDeleteContext(HGLRC hglrc) { return TheTable().wglDeleteContext(hglrc); }

@@ -7,13 +7,13 @@
 // fixed colour buffer (kBufferSize square, whatever the client size, since only the handlers'
 // state is looked at); message boxes that are recorded and return at once.
 // What it does not do: deliver events by itself. The harness calls the handlers, or installs a
-// pump hook that does; with no hook installed, the first pump closes the window, so that Run on
-// this backend ends instead of polling forever.
+// pump hook that does; with no hook installed, the first pump closes the window, so that a main
+// loop on this backend ends instead of polling forever.
 // EndProgram throws ProgramEnded. Only harnesses run this backend; they catch it where they started
-// the window, and Run catches it and returns its status.
+// the window.
 //
 // The state below is internal to platform/offscreen: one record, reached through TheBackend(), and
-// the device context record that HDC points at; the harnesses use Offscreen.h.
+// the device context record that HDC stands for; the harnesses use Offscreen.h.
 #pragma once
 
 #include <GL/osmesa.h>
@@ -24,6 +24,8 @@
 #include "platform/GL.h"
 #include "platform/offscreen/Offscreen.h"
 
+namespace Offscreen {
+
 // The window's colour buffer. Its size is fixed: the viewport follows the client size, and GL
 // clips whatever falls outside the buffer.
 struct DeviceContextRecord {
@@ -31,8 +33,6 @@ struct DeviceContextRecord {
       std::vector<GLubyte>(Offscreen::kBufferSize * Offscreen::kBufferSize * 4);
   int pixelFormat = 0;
 };
-
-namespace Offscreen {
 
 // The one pixel format there is.
 constexpr int kOnlyPixelFormat = 1;

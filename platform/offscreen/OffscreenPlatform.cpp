@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The platform seam on OSMesa, and the harness's controls; see Offscreen.h for what this backend
-// does and does not do.
+// The platform seam on OSMesa, and the harness's controls (Offscreen.h); see OffscreenBackend.h
+// for what this backend does and does not do.
 #include <cstdint>
 #include <utility>
 
@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr float kDesignDotsPerInch = 96.0f;
-
 float DesignPixelsFromTwips(int twips) {
-  return static_cast<float>(twips) * kDesignDotsPerInch / Platform::kTwipsPerInch;
+  return static_cast<float>(Platform::PixelsFromTwips(twips, Platform::kDefaultDotsPerInch));
 }
 
 }  // namespace
@@ -48,18 +46,6 @@ bool WindowExists() { return TheBackend().windowExists; }
 
 namespace Platform {
 
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
-  int status = kExitSuccess;
-  try {
-    events.Form_Load();
-  } catch (const Offscreen::ProgramEnded& ended) {
-    status = ended.exitStatus;
-  }
-  DestroyMainWindow();
-  return status;
-}
-
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Offscreen::Backend& b = Offscreen::TheBackend();
   b.events = &events;
@@ -82,7 +68,7 @@ float ClientHeight() { return Offscreen::TheBackend().clientHeight; }
 
 HDC DeviceContext() {
   Offscreen::Backend& b = Offscreen::TheBackend();
-  return b.windowExists ? &b.drawable : nullptr;
+  return b.windowExists ? HandleOf(b.drawable) : nullptr;
 }
 
 void ShowMainWindow() {

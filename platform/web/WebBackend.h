@@ -21,7 +21,7 @@
 
 #include <emscripten/html5_webgl.h>
 
-#include <vector>
+#include "platform/input/Input.h"
 
 // What HDC points at: the canvas, which may be given a format once.
 struct DeviceContextRecord {
@@ -35,17 +35,29 @@ struct RenderContextRecord {
 
 namespace Web {
 
-// One event as the page queued it (WebPage.js writes these fields).
+// One fact as the page queued it (WebPage.js writes these fields and numbers the types alike).
 struct PageEvent {
   int type;  // PageEventType
-  int button;
-  int shift;
-  float x, y;  // backing-store pixels, origin top-left, y down
+  int code;  // the button (MouseButton), the modifiers (ShiftKeys) or the touch point's id
+  int held;  // with a move, the mouse buttons held (MouseButton bits)
+  float x, y;  // backing-store pixels, origin top-left, y down; past the edges while captured
 };
-enum PageEventType : int { kMouseDown = 1, kMouseUp = 2, kMouseMove = 3, kResize = 4 };
+enum PageEventType : int {
+  kPressed = 1,
+  kReleased = 2,
+  kMoved = 3,
+  kModifiers = 4,
+  kTouchDown = 5,
+  kTouchMoved = 6,
+  kTouchUp = 7,
+  kPointerLeft = 8,
+  kFocusLost = 9,
+  kResize = 10,
+};
 
 struct Backend {
   Platform::WindowEvents* events = nullptr;
+  Input::Seat seat;  // the pointer's facts go to the window through it
   Platform::WindowProperties properties;
   DeviceContextRecord drawable;
   bool created = false;
@@ -56,7 +68,7 @@ struct Backend {
 // The one instance, created empty and reset by DestroyMainWindow.
 Backend& TheBackend();
 
-// WebEvents.cpp: every event the page has queued, dispatched to the window's handlers.
+// WebEvents.cpp: every fact the page has queued, fed to the seat, then the resize and paint due.
 void DispatchPageEvents(Backend& b);
 
 }  // namespace Web

@@ -14,20 +14,32 @@ var LumetraPageLibrary = {
     cssHeight: 0,
     queue: [],
     mouseButtons: 0,  // the mouse buttons held, as the DOM's (and the window's) bits
-    contact: null,  // the touch or pen pointer acting as the left button
+    shift: 0,  // the modifiers last seen, as the window's bits
     listeners: [],
     // How long a swap waits in a hidden tab, which gets no animation frames.
     hiddenFrameMs: 100,
-    kDown: 1,
-    kUp: 2,
-    kMove: 3,
-    kResize: 4,
+    // The facts, numbered as WebBackend.h's PageEventType.
+    kPressed: 1,
+    kReleased: 2,
+    kMoved: 3,
+    kModifiers: 4,
+    kTouchDown: 5,
+    kTouchMoved: 6,
+    kTouchUp: 7,
+    kPointerLeft: 8,
+    kFocusLost: 9,
+    kResize: 10,
 
-    push: function(type, button, shift, x, y) {
-      LumetraPage.queue.push([type, button, shift, x, y]);
+    push: function(type, code, held, position) {
+      LumetraPage.queue.push([type, code, held, position ? position[0] : 0,
+                              position ? position[1] : 0]);
     },
-    shift: function(e) {
-      return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+    // Every event says which modifiers are held: a change is a fact of its own, before the event's.
+    modifiers: function(e) {
+      var shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+      if (shift === LumetraPage.shift) return;
+      LumetraPage.shift = shift;
+      LumetraPage.push(LumetraPage.kModifiers, shift, 0, null);
     },
     // Backing-store pixels from the canvas's top-left corner; past the edges while captured.
     position: function(e) {
@@ -46,26 +58,24 @@ var LumetraPageLibrary = {
       canvas.height = height;
       return true;
     },
-    // The mouse's buttons from the event against those held: a press or release each.
-    mouseButtonChanges: function(e, position) {
-      var shift = LumetraPage.shift(e);
+    // The mouse's buttons in the event against those held: a press or a release each. Buttons
+    // pressed while another is held come as pointer moves, so every event is compared.
+    buttonChanges: function(e, position) {
       [1, 2, 4].forEach(function(bit) {
         var held = (e.buttons & bit) !== 0;
-        var was = (LumetraPage.mouseButtons & bit) !== 0;
-        if (held === was) return;
-        LumetraPage.push(held ? LumetraPage.kDown : LumetraPage.kUp, bit, shift, position[0],
-                         position[1]);
+        if (held === ((LumetraPage.mouseButtons & bit) !== 0)) return;
+        LumetraPage.push(held ? LumetraPage.kPressed : LumetraPage.kReleased, bit, 0, position);
       });
       LumetraPage.mouseButtons = e.buttons & 7;
     },
     onPointerDown: function(e) {
       var position = LumetraPage.position(e);
+      LumetraPage.modifiers(e);
       if (e.pointerType === 'mouse') {
-        LumetraPage.mouseButtonChanges(e, position);
+        LumetraPage.buttonChanges(e, position);
       } else {
-        if (LumetraPage.contact !== null) return;  // a second finger changes nothing
-        LumetraPage.contact = e.pointerId;
-        LumetraPage.push(LumetraPage.kDown, 1, LumetraPage.shift(e), position[0], position[1]);
+        // Touch and pen: the input layer makes the first contact the left button.
+        LumetraPage.push(LumetraPage.kTouchDown, e.pointerId, 0, position);
       }
       // The drag goes on where the pointer goes, past the canvas's edges.
       LumetraPage.canvas.setPointerCapture(e.pointerId);
@@ -73,26 +83,39 @@ var LumetraPageLibrary = {
     },
     onPointerMove: function(e) {
       var position = LumetraPage.position(e);
-      var shift = LumetraPage.shift(e);
+      LumetraPage.modifiers(e);
       if (e.pointerType === 'mouse') {
-        LumetraPage.mouseButtonChanges(e, position);
-        LumetraPage.push(LumetraPage.kMove, LumetraPage.mouseButtons, shift, position[0],
-                         position[1]);
-      } else if (e.pointerId === LumetraPage.contact) {
-        LumetraPage.push(LumetraPage.kMove, 1, shift, position[0], position[1]);
+        LumetraPage.buttonChanges(e, position);
+        LumetraPage.push(LumetraPage.kMoved, 0, LumetraPage.mouseButtons, position);
+      } else {
+        LumetraPage.push(LumetraPage.kTouchMoved, e.pointerId, 0, position);
       }
     },
     onPointerUp: function(e) {
       var position = LumetraPage.position(e);
+      LumetraPage.modifiers(e);
       if (e.pointerType === 'mouse') {
-        LumetraPage.mouseButtonChanges(e, position);
-      } else if (e.pointerId === LumetraPage.contact) {
-        LumetraPage.contact = null;
-        LumetraPage.push(LumetraPage.kUp, 1, LumetraPage.shift(e), position[0], position[1]);
+        LumetraPage.buttonChanges(e, position);
+      } else {
+        LumetraPage.push(LumetraPage.kTouchUp, e.pointerId, 0, position);
       }
     },
+    // The capture ends with the last button's release, or when the browser takes the pointer
+    // away: then a drag still under way ends here.
+    onLostCapture: function(e) {
+      if (e.pointerType === 'mouse') {
+        LumetraPage.push(LumetraPage.kPointerLeft, 0, 0, null);
+        LumetraPage.mouseButtons = 0;
+      } else {
+        LumetraPage.push(LumetraPage.kTouchUp, e.pointerId, 0, null);
+      }
+    },
+    onBlur: function() {
+      LumetraPage.shift = 0;
+      LumetraPage.push(LumetraPage.kFocusLost, 0, 0, null);
+    },
     onResolutionChange: function() {
-      if (LumetraPage.fitBackingStore()) LumetraPage.push(LumetraPage.kResize, 0, 0, 0, 0);
+      if (LumetraPage.fitBackingStore()) LumetraPage.push(LumetraPage.kResize, 0, 0, null);
       LumetraPage.watchResolution();
     },
     // A media query for the ratio of the moment fires once when the ratio changes.
@@ -136,6 +159,8 @@ var LumetraPageLibrary = {
     listen(canvas, 'pointermove', LumetraPage.onPointerMove);
     listen(canvas, 'pointerup', LumetraPage.onPointerUp);
     listen(canvas, 'pointercancel', LumetraPage.onPointerUp);
+    listen(canvas, 'lostpointercapture', LumetraPage.onLostCapture);
+    listen(window, 'blur', LumetraPage.onBlur);
     // A right click does nothing, as in the desktop window.
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
     listen(window, 'pagehide', function() { Module['_lumetra_page_hidden'](); });

@@ -43,12 +43,20 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
     return false;
   }
   b.events = &events;
+  b.seat.Attach(&events);
   b.properties = properties;
   b.created = true;
   return true;
 }
 
-void DestroyMainWindow() { TheBackend() = Backend{}; }
+void DestroyMainWindow() {
+  Backend& b = TheBackend();
+  b.seat.Attach(nullptr);
+  b.events = nullptr;
+  b.properties = WindowProperties{};
+  b.drawable = DeviceContextRecord{};
+  b.created = b.paintPending = b.resizePending = false;
+}
 
 float ClientWidth() { return static_cast<float>(lumetra_page_width()); }
 float ClientHeight() { return static_cast<float>(lumetra_page_height()); }
@@ -79,8 +87,9 @@ void UnloadMainWindow() {
   Backend& b = TheBackend();
   if (!b.created) return;
   std::int16_t cancel = 0;
-  b.events->Form_Unload(cancel);
+  b.seat.Handlers()->Form_Unload(cancel);
   if (cancel != 0) return;
+  b.seat.Attach(nullptr);
   b.created = false;
   lumetra_page_close();
 }

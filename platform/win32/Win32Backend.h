@@ -4,8 +4,8 @@
 //
 // What it does: one main window with its caption, icon and a fixed border (minimise and maximise
 // still work), sized for the system dpi (Win32Dpi.cpp); its messages turned into the window's
-// handlers, with the mouse captured during a drag and a change of dpi followed (Win32Events.cpp);
-// the system's message box.
+// handlers through the input layer, with the mouse captured during a drag and a change of dpi
+// followed (Win32Events.cpp); the system's message box.
 // What it does not do: deliver keyboard input to the window, or implement GDI/WGL itself.
 //
 // The state below is internal to platform/win32: one record, reached through TheBackend().
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/input/Input.h"
 
 namespace Win32 {
 
@@ -21,14 +22,13 @@ struct Backend {
   HINSTANCE instance = nullptr;
   ATOM windowClass = 0;
   HWND window = nullptr;
-  Platform::WindowEvents* events = nullptr;
+  Input::Seat input;                         // mouse messages go to the window through it
+  Platform::WindowEvents* events = nullptr;  // its handlers, for the other messages
   Platform::WindowProperties properties;
   // Messages reach the form only between the end of CreateMainWindow and WM_DESTROY: what
   // creating the window sends goes to the default handling, and nothing reaches a form that
   // has unloaded.
   bool dispatching = false;
-  // The left button went down here and its release has not come yet.
-  bool leftHeld = false;
 };
 
 // The one instance, created with the process.

@@ -2,13 +2,15 @@
 // Messages of the main window, turned into the window's handlers:
 //   WM_PAINT                         -> Form_Paint (after validating the area)
 //   WM_SIZE                          -> Form_Resize
-//   WM_LBUTTONDOWN / UP, R..., M...  -> Form_MouseDown / Form_MouseUp, Button 1 2 4, with capture
-//   WM_MOUSEMOVE                     -> Form_MouseMove, Button = the buttons held
-//   WM_CAPTURECHANGED during a drag  -> Form_MouseUp of the left button where the pointer is
+//   WM_LBUTTONDOWN / UP, R..., M...  -> the input layer: Form_MouseDown / Form_MouseUp, Button
+//                                       1 2 4, with capture
+//   WM_MOUSEMOVE                     -> the input layer: Form_MouseMove, Button = the buttons held
+//   WM_CAPTURECHANGED during a drag  -> the input layer: Form_MouseUp of the left button
 //   WM_DPICHANGED                    -> the suggested rectangle (a WM_SIZE follows)
 //   WM_CLOSE                         -> Form_Unload, then the window is destroyed
 // Everything else, and everything before CreateMainWindow returns or after WM_DESTROY, goes to
-// the default handling.
+// the default handling. Any message but a mouse move first delivers a move still waiting in the
+// input layer, so that no move is merged across it.
 #include <windowsx.h>
 
 #include <cstdint>
@@ -39,8 +41,8 @@ std::int16_t ModifiersHeld(WPARAM keyState) {
 }
 
 // Client coordinates, signed: during a capture they go negative left of and above the window.
-float PointerX(LPARAM position) { return static_cast<float>(GET_X_LPARAM(position)); }
-float PointerY(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); }
+float ClientX(LPARAM position) { return static_cast<float>(GET_X_LPARAM(position)); }
+float ClientY(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position)); }
 
 constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
@@ -53,37 +55,29 @@ void Paint(HWND window, Platform::WindowEvents& events) {
   events.Form_Paint();
 }
 
-void ButtonDown(HWND window, Platform::WindowEvents& events, std::int16_t button, WPARAM wParam,
+void ButtonDown(HWND window, Input::Seat& input, std::int16_t button, WPARAM wParam,
                 LPARAM lParam) {
   // While a button is held, moves and the release arrive even outside the window.
   if (GetCapture() != window) SetCapture(window);
-  events.Form_MouseDown(button, ModifiersHeld(wParam), PointerX(lParam), PointerY(lParam));
+  input.ModifiersChanged(ModifiersHeld(wParam));
+  input.Pressed(button, ClientX(lParam), ClientY(lParam));
 }
 
-void ButtonUp(Platform::WindowEvents& events, std::int16_t button, WPARAM wParam, LPARAM lParam) {
-  events.Form_MouseUp(button, ModifiersHeld(wParam), PointerX(lParam), PointerY(lParam));
+void ButtonUp(Input::Seat& input, std::int16_t button, WPARAM wParam, LPARAM lParam) {
+  input.ModifiersChanged(ModifiersHeld(wParam));
+  input.Released(button, ClientX(lParam), ClientY(lParam));
   // wParam tells the buttons still held after this release.
   if ((wParam & kAnyButton) == 0) ReleaseCapture();
+}
+
+void Moved(Input::Seat& input, WPARAM wParam, LPARAM lParam) {
+  input.ModifiersChanged(ModifiersHeld(wParam));
+  input.Moved(ClientX(lParam), ClientY(lParam), ButtonsHeld(wParam));
 }
 
 void FollowDpiChange(HWND window, const RECT& suggested) {
   SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// Another window (a menu, a dialog, a task switch) took the mouse away in the middle of a drag: the
-// release will go there, so the drag ends here as if the button had been released where the
-// pointer is now.
-void CaptureLost(HWND window, Platform::WindowEvents& events, Backend& b) {
-  if (!b.leftHeld) return;
-  b.leftHeld = false;
-  POINT pointer{};
-  GetCursorPos(&pointer);
-  ScreenToClient(window, &pointer);
-  const WPARAM keys =
-      (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
-  events.Form_MouseUp(Platform::kLeftButton, ModifiersHeld(keys), static_cast<float>(pointer.x),
-                      static_cast<float>(pointer.y));
 }
 
 void Close(HWND window, Platform::WindowEvents& events) {
@@ -103,6 +97,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   if (!b.dispatching || b.events == nullptr) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
+  if (message != WM_MOUSEMOVE) b.input.Flush();
   Platform::WindowEvents& events = *b.events;
   switch (message) {
     case WM_PAINT:
@@ -114,28 +109,25 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       events.Form_Resize();
       return 0;
     case WM_LBUTTONDOWN:
-      b.leftHeld = true;
-      ButtonDown(window, events, Platform::kLeftButton, wParam, lParam);
+      ButtonDown(window, b.input, Platform::kLeftButton, wParam, lParam);
       return 0;
     case WM_RBUTTONDOWN:
-      ButtonDown(window, events, Platform::kRightButton, wParam, lParam);
+      ButtonDown(window, b.input, Platform::kRightButton, wParam, lParam);
       return 0;
     case WM_MBUTTONDOWN:
-      ButtonDown(window, events, Platform::kMiddleButton, wParam, lParam);
+      ButtonDown(window, b.input, Platform::kMiddleButton, wParam, lParam);
       return 0;
     case WM_LBUTTONUP:
-      b.leftHeld = false;
-      ButtonUp(events, Platform::kLeftButton, wParam, lParam);
+      ButtonUp(b.input, Platform::kLeftButton, wParam, lParam);
       return 0;
     case WM_RBUTTONUP:
-      ButtonUp(events, Platform::kRightButton, wParam, lParam);
+      ButtonUp(b.input, Platform::kRightButton, wParam, lParam);
       return 0;
     case WM_MBUTTONUP:
-      ButtonUp(events, Platform::kMiddleButton, wParam, lParam);
+      ButtonUp(b.input, Platform::kMiddleButton, wParam, lParam);
       return 0;
     case WM_MOUSEMOVE:
-      events.Form_MouseMove(ButtonsHeld(wParam), ModifiersHeld(wParam), PointerX(lParam),
-                            PointerY(lParam));
+      Moved(b.input, wParam, lParam);
       return 0;
     case WM_DPICHANGED:
       // Moved to a monitor of another dpi: take the rectangle Windows suggests, which keeps the
@@ -143,7 +135,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       FollowDpiChange(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lParam) != window) CaptureLost(window, events, b);
+      // Another window (a menu, a dialog, a task switch) took the mouse away in the middle of a
+      // drag: the release will go there, so the drag ends here.
+      if (reinterpret_cast<HWND>(lParam) != window) b.input.PointerLeft();
       return 0;
     case WM_CLOSE:
       Close(window, events);

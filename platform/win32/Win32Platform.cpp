@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
+#include "platform/Twips.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Dpi.h"
 
@@ -33,14 +34,6 @@ std::wstring Utf16FromUtf8(const std::string& text) {
 
 namespace Platform {
 
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
-  // Returns once the form's main loop has ended, the window unloaded.
-  events.Form_Load();
-  DestroyMainWindow();
-  return kExitSuccess;
-}
-
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Win32::Backend& b = Win32::TheBackend();
   if (!Win32::RegisterMainWindowClass()) {
@@ -49,11 +42,12 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   }
   const UINT dpi = Win32::DisplayDpi();
   const SIZE outer =
-      Win32::WindowSizeForClient(Win32::PixelsFromTwips(properties.ClientWidthTwips, dpi),
-                                 Win32::PixelsFromTwips(properties.ClientHeightTwips, dpi),
+      Win32::WindowSizeForClient(Platform::PixelsFromTwips(properties.ClientWidthTwips, dpi),
+                                 Platform::PixelsFromTwips(properties.ClientHeightTwips, dpi),
                                  Win32::kMainWindowStyle, Win32::kMainWindowExStyle, dpi);
 
-  b.events = &events;
+  b.input.Attach(&events);
+  b.events = b.input.Handlers();
   b.properties = properties;
   b.dispatching = false;
   // Created hidden (no WS_VISIBLE); the form shows it at the end of its load.
@@ -63,6 +57,7 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
                              b.instance, nullptr);
   if (b.window == nullptr) {
     std::fprintf(stderr, "lumetra: cannot create the main window (error %lu)\n", GetLastError());
+    b.input.Attach(nullptr);
     b.events = nullptr;
     return false;
   }
@@ -75,6 +70,7 @@ void DestroyMainWindow() {
   b.dispatching = false;
   if (b.window != nullptr) DestroyWindow(b.window);
   b.window = nullptr;
+  b.input.Attach(nullptr);
   b.events = nullptr;
 }
 
@@ -110,6 +106,7 @@ void PumpEvents() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  Win32::TheBackend().input.Flush();
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {

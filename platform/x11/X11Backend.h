@@ -4,7 +4,8 @@
 //
 // What it does: one main window on the default screen, with its caption, icon, class and fixed
 // size; a client size that follows Xft.dpi (X11Dpi.cpp); its events turned into the window's
-// handlers, of a queued run of motions only the latest (X11Events.cpp); the six GDI/WGL calls on
+// handlers through the input layer, which passes on only the latest of a queued run of motions
+// (X11Events.cpp); the six GDI/WGL calls on
 // GLX (X11GdiWgl.cpp); a message box in plain Xlib that needs no GLX (X11MessageBox.cpp).
 // What it does not do: deliver keyboard input to the window, or need a window manager (the window
 // takes the focus itself). A lost display ends the program at once (X11Display.cpp); X errors of
@@ -20,7 +21,11 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-// What HDC points at. It outlives the X windows it names: SetPixelFormat replaces the window and
+#include "platform/input/Input.h"
+
+namespace X11 {
+
+// What HDC stands for. It outlives the X windows it names: SetPixelFormat replaces the window and
 // the handle stays valid.
 struct DeviceContextRecord {
   Display* display = nullptr;
@@ -29,14 +34,13 @@ struct DeviceContextRecord {
   GLXFBConfig config = nullptr;  // set by SetPixelFormat
 };
 
-namespace X11 {
-
 struct Atoms {
   Atom wmProtocols;
   Atom wmDeleteWindow;
   Atom wmState;
   Atom netWmName;
   Atom netWmIcon;
+  Atom netWmPid;
   Atom netWmWindowType;
   Atom netWmWindowTypeDialog;
   Atom utf8String;
@@ -48,7 +52,8 @@ struct Backend {
   Atoms atoms{};
   XErrorHandler defaultErrorHandler = nullptr;
 
-  Platform::WindowEvents* events = nullptr;
+  Input::Seat input;                         // pointer events go to the window through it
+  Platform::WindowEvents* events = nullptr;  // its handlers, for the other events
   Platform::WindowProperties properties;
   DeviceContextRecord drawable;
   Colormap colormap = 0;  // made for the chosen visual; 0 while the window has the default one
@@ -59,7 +64,6 @@ struct Backend {
   bool shown = false;     // mapped at least once
   bool mapped = false;    // mapped now
   bool wmIconic = false;  // a window manager has set WM_STATE to IconicState
-  bool leftHeld = false;  // the left button went down here and its release has not come yet
 };
 
 // The one instance, created empty and reset by DestroyMainWindow.
@@ -75,29 +79,23 @@ void CloseDisplay(Backend& b);
 // X11Window.cpp: an X window for the main window with all its properties, of the given visual
 // (CopyFromParent for the screen's default) and colormap (0 for the parent's).
 Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colormap);
+// Names the process and the machine that own `window` (_NET_WM_PID, WM_CLIENT_MACHINE), so that a
+// window manager can offer to end a viewer that no longer answers.
+void SetOwningProcess(const Backend& b, Window window);
 // Forgets the window and its colormap, destroying both.
 void DestroyMainXWindow(Backend& b);
 // Gives the main window the input focus (a refusal while it is not viewable is ignored).
 void TakeFocus(const Backend& b);
 
-// X11Events.cpp: an event of the main window to its handler.
+// X11Events.cpp: an event of the main window to its handler. Every event but a motion first
+// delivers a motion still waiting in the input layer: a run of queued motions thus reaches the
+// window as its last, and a mouse reporting at 125 to 1000 Hz never lets the queue, or the
+// picture's lag, grow while the window draws 60 frames a second. PumpEvents delivers the last
+// motion once the queue is empty.
 void DispatchEvent(Backend& b, const XEvent& event);
-// Pointer motions that the queue has already overtaken. A mouse reports at 125 to 1000 Hz while a
-// desktop shows 60 frames a second, and a scaling step paints (and waits for the display) once per
-// motion: delivering every queued motion would let the queue, and the picture's lag, grow for as
-// long as the drag goes on. Windows keeps one pending mouse move; this is the same for X.
-//
-// True when `motion` (a MotionNotify just taken from the queue) need not be delivered: the event
-// queued next is a motion for the same window with the same buttons and modifiers held. A run of
-// such motions is thus delivered as its last one. Any other event in between (a press, a release,
-// a key, a focus change, a map, a configure, anything) ends the run, so the motion before a release
-// is always delivered. Looks only at what has already arrived; never waits.
-bool MotionIsSuperseded(Display* display, const XMotionEvent& motion);
 
-// The seam's functions (Platform.h) and the GDI/WGL calls on this backend. The program's own
-// Platform:: functions and GDI/WGL calls reach them: through X11Seam.cpp where X11 is the only
-// backend, through the Linux program's table of backends otherwise.
-int Run(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
+// The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
+// program's table of backends holds (platform/linux/LinuxConnect.cpp).
 bool CreateMainWindow(const Platform::WindowProperties& properties, Platform::WindowEvents& events);
 void DestroyMainWindow();
 float ClientWidth();

@@ -4,9 +4,11 @@
 //   MapNotify, first or on restore     -> Form_Resize (the Expose that follows paints)
 //   UnmapNotify, WM_STATE IconicState  -> Form_Resize with a 0 x 0 client (minimised)
 //   ConfigureNotify with a new size    -> Form_Resize
-//   ButtonPress / ButtonRelease 1 3 2  -> Form_MouseDown / Form_MouseUp, Button 1 2 4
-//   MotionNotify                       -> Form_MouseMove, Button = the buttons held (PumpEvents
-//                                         passes on only the latest of a queued run)
+//   ButtonPress / ButtonRelease 1 3 2  -> the input layer: Form_MouseDown / Form_MouseUp,
+//                                         Button 1 2 4
+//   MotionNotify                       -> the input layer: Form_MouseMove, Button = the buttons
+//                                         held (only the latest of a queued run)
+//   the state of either                -> the input layer: the modifiers held
 //   WM_DELETE_WINDOW                   -> UnloadMainWindow (Form_Unload, then the window goes)
 // Everything else, and anything for a window that is no longer the main window, is dropped.
 #include "platform/x11/X11Backend.h"
@@ -45,7 +47,7 @@ std::int16_t ButtonsHeld(unsigned int state) {
 }
 
 // Shift, Ctrl and Alt (Mod1) held in an event's state, as Platform::ShiftKeys bits.
-std::int16_t ShiftFromState(unsigned int state) {
+std::int16_t ModifiersHeld(unsigned int state) {
   std::int16_t shift = 0;
   if (state & ShiftMask) shift |= Platform::kShiftKey;
   if (state & ControlMask) shift |= Platform::kCtrlKey;
@@ -103,14 +105,17 @@ void OnConfigure(Backend& b, const XConfigureEvent& event) {
 void OnClientMessage(const Backend& b, const XClientMessageEvent& event) {
   if (event.message_type == b.atoms.wmProtocols && event.format == 32 &&
       static_cast<Atom>(event.data.l[0]) == b.atoms.wmDeleteWindow)
-    Platform::UnloadMainWindow();
+    UnloadMainWindow();
 }
 
-float ToFloat(int coordinate) { return static_cast<float>(coordinate); }
+// Client coordinates, signed: during a drag they go negative left of and above the window.
+float ClientX(int x) { return static_cast<float>(x); }
+float ClientY(int y) { return static_cast<float>(y); }
 
 }  // namespace
 
 void DispatchEvent(Backend& b, const XEvent& event) {
+  if (event.type != MotionNotify) b.input.Flush();
   if (b.events == nullptr || b.drawable.window == 0 || event.xany.window != b.drawable.window)
     return;
   Platform::WindowEvents& events = *b.events;
@@ -135,30 +140,21 @@ void DispatchEvent(Backend& b, const XEvent& event) {
     case ButtonPress:
     case ButtonRelease: {
       const XButtonEvent& button = event.xbutton;
-      const std::int16_t which = ButtonFromX(button.button);
-      if (which == 0) break;
-      const std::int16_t shift = ShiftFromState(button.state);
-      if (which == Platform::kLeftButton) b.leftHeld = event.type == ButtonPress;
+      b.input.ModifiersChanged(ModifiersHeld(button.state));
       if (event.type == ButtonPress) {
-        events.Form_MouseDown(which, shift, ToFloat(button.x), ToFloat(button.y));
+        b.input.Pressed(ButtonFromX(button.button), ClientX(button.x), ClientY(button.y));
       } else {
-        events.Form_MouseUp(which, shift, ToFloat(button.x), ToFloat(button.y));
+        b.input.Released(ButtonFromX(button.button), ClientX(button.x), ClientY(button.y));
       }
       break;
     }
     case MotionNotify: {
       // While a button is held the implicit grab keeps motions coming past the edges of the window.
-      const XMotionEvent& motion = event.xmotion;
       // The window stopped being viewable during a drag (minimised from the keyboard, say): the
-      // implicit grab ended with it and the release went elsewhere. The first motion without the
-      // button ends the drag here, as that release would have.
-      if (b.leftHeld && !(motion.state & Button1Mask)) {
-        b.leftHeld = false;
-        events.Form_MouseUp(Platform::kLeftButton, ShiftFromState(motion.state), ToFloat(motion.x),
-                            ToFloat(motion.y));
-      }
-      events.Form_MouseMove(ButtonsHeld(motion.state), ShiftFromState(motion.state),
-                            ToFloat(motion.x), ToFloat(motion.y));
+      // grab ended with it and the release went elsewhere; the state of the next motion says so.
+      const XMotionEvent& motion = event.xmotion;
+      b.input.ModifiersChanged(ModifiersHeld(motion.state));
+      b.input.Moved(ClientX(motion.x), ClientY(motion.y), ButtonsHeld(motion.state));
       break;
     }
     case ClientMessage:
@@ -167,16 +163,6 @@ void DispatchEvent(Backend& b, const XEvent& event) {
     default:
       break;
   }
-}
-
-bool MotionIsSuperseded(Display* display, const XMotionEvent& motion) {
-  // Reads what the socket already holds into the queue without blocking, so that a burst that is
-  // still arriving is seen as far as it has come.
-  if (XEventsQueued(display, QueuedAfterReading) == 0) return false;
-  XEvent next;
-  XPeekEvent(display, &next);
-  return next.type == MotionNotify && next.xmotion.window == motion.window &&
-         next.xmotion.state == motion.state && next.xmotion.same_screen == motion.same_screen;
 }
 
 }  // namespace X11

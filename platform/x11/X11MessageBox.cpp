@@ -177,6 +177,7 @@ class MessageBox {
 
     Atom protocols[] = {b_.atoms.wmDeleteWindow};
     XSetWMProtocols(display_, window_, protocols, 1);
+    SetOwningProcess(b_, window_);
   }
 
   void TakeFocus() { XSetInputFocus(display_, window_, RevertToParent, CurrentTime); }

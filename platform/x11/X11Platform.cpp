@@ -17,29 +17,19 @@ Backend& TheBackend() {
   return backend;
 }
 
-// The seam's functions on this backend: the program's Platform:: functions call these (X11Seam.cpp
-// where X11 is the only backend, the Linux program's table otherwise).
-using Platform::kExitFatal;
-using Platform::kExitSuccess;
+// The seam's functions on this backend, which the Linux program's table holds.
 using Platform::WindowEvents;
 using Platform::WindowProperties;
-
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  // Qualified: Platform::CreateMainWindow, found through the arguments, has the same signature.
-  if (!X11::CreateMainWindow(properties, events)) return kExitFatal;
-  events.Form_Load();
-  DestroyMainWindow();
-  return kExitSuccess;
-}
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Backend& b = TheBackend();
   if (!OpenDisplay(b)) return false;
-  b.events = &events;
+  b.input.Attach(&events);
+  b.events = b.input.Handlers();
   b.properties = properties;
   const double dpi = DisplayDpi(b.display);
-  b.width = PixelsFromTwips(properties.ClientWidthTwips, dpi);
-  b.height = PixelsFromTwips(properties.ClientHeightTwips, dpi);
+  b.width = Platform::PixelsFromTwips(properties.ClientWidthTwips, dpi);
+  b.height = Platform::PixelsFromTwips(properties.ClientHeightTwips, dpi);
   b.drawable.display = b.display;
   b.drawable.screen = DefaultScreen(b.display);
   bool created = false;
@@ -76,7 +66,7 @@ float ClientHeight() {
   return IsMinimised(b) ? 0.0f : static_cast<float>(b.height);
 }
 
-HDC DeviceContext() { return &TheBackend().drawable; }
+HDC DeviceContext() { return HandleOf(TheBackend().drawable); }
 
 void ShowMainWindow() {
   Backend& b = TheBackend();
@@ -92,12 +82,13 @@ void PumpEvents() {
   Backend& b = TheBackend();
   if (b.display == nullptr) return;
   XEvent event;
+  // XPending reads what the socket holds as it goes, so a burst still arriving is taken as far as
+  // it has come.
   while (XPending(b.display) > 0) {
     XNextEvent(b.display, &event);
-    // Of a run of queued motions in one drag state only the latest is delivered.
-    if (event.type == MotionNotify && MotionIsSuperseded(b.display, event.xmotion)) continue;
     DispatchEvent(b, event);
   }
+  b.input.Flush();
 }
 
 std::string AppTitle() { return TheBackend().properties.Caption; }

@@ -6,7 +6,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
+#include <climits>
 #include <iterator>
 
 #include "LumetraIcon.h"
@@ -82,7 +84,22 @@ Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colorma
   SetCaption(b, window);
   SetClassAndHints(b, window);
   SetWindowIcon(b, window);
+  SetOwningProcess(b, window);
   return window;
+}
+
+void SetOwningProcess(const Backend& b, Window window) {
+  // A pid means something only on its own machine, so the two go together.
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return;
+  XTextProperty machine{};
+  char* list[] = {host};
+  if (XStringListToTextProperty(list, 1, &machine) == 0) return;
+  XSetWMClientMachine(b.display, window, &machine);
+  XFree(machine.value);
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(b.display, window, b.atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 void TakeFocus(const Backend& b) {

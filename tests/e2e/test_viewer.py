@@ -279,6 +279,9 @@ class FatalError(unittest.TestCase):
         x.move_pointer(box, info.width // 2, 5)
         x.key("Return")
         self.assertEqual(s.app.wait(timeout=10.0), FATAL_STATUS, s.app.stderr())
+        # The box's message once on standard error too (beside Wine's own trace lines).
+        said = [line for line in s.app.stderr().splitlines() if line.startswith("lumetra:")]
+        self.assertEqual(said, ["lumetra: " + FATAL_TEXT])
         self.assertEqual(x.windows(BOX, visible=False), [])
         self.assertEqual(x.windows(MAIN, visible=False), [])
 

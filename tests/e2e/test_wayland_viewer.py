@@ -4,31 +4,32 @@ pixels of the X11 and Windows builds (test_viewer.py's scene): the window and it
 xdg-shell window, 300 x 300 at scale 1 and 600 x 600 at scale 2, turning, spinning, stopping and
 scaling with the mouse, drags past the window's edge, the compositor's close (also while the
 window is hidden), a compositor that dies, the fatal box when EGL has no configuration, and
-libdecor's title bar under weston, which offers no xdg-decoration.
+libdecor's title bar under weston, which offers no xdg-decoration, with its close button (weston
+on an Xvfb, clicked through the X server's pointer).
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives the pointer and
 $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an EGL call fail. Exits with
 status 77 (skipped) where sway is not installed."""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import lumetra_sway  # noqa: E402
-from lumetra_e2e import Program, WaitTimeout, promised, scaled, wait_until  # noqa: E402
-from lumetra_sway import Sway, content_rect, parse_ppm  # noqa: E402
+import lumetra_weston  # noqa: E402
+from lumetra_e2e import Program, WaitTimeout, XServer, promised, wait_until  # noqa: E402
+from lumetra_sway import Sway, content_rect  # noqa: E402
+from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_e2e import is_red, is_white  # noqa: E402
 from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
                    silhouette)
-from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
-                         cube_of_scale)
+from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, FATAL_TEXT, STILL_CAPTURES,  # noqa: E402
+                         SKIPPED, cube_of_scale)
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
@@ -51,6 +52,9 @@ MAIN = "^Lumetra$"
 BOX = "^Fatal Error In Lumetra$"
 BOX_GREY = (240, 240, 240)  # the message box's background
 BOX_MARGIN = 14  # from its edges to the stop icon
+# The centre of the close button of libdecor's title bar (its cairo plugin: 32 px buttons in a
+# 24 px bar), from the client area's top-right corner, leftward and upward.
+CLOSE_BUTTON = (16, 12)
 LOST = "lumetra: lost the connection to the Wayland compositor\n"
 # Room for the pointer 110 layout pixels above the client area and 140 below it.
 LAYOUT = (1024, 768)
@@ -420,7 +424,9 @@ class LostCompositor(unittest.TestCase):
                 status = s.app.wait(timeout=LOST_DEADLINE + 3)
                 self.assertLessEqual(time.monotonic() - killed, promised(LOST_DEADLINE))
                 self.assertEqual(status, 1)
-                self.assertEqual(s.app.stderr(), LOST)
+                # The box came after the line that says why.
+                said = "lumetra: " + FATAL_TEXT + "\n" if name == "in the fatal box" else ""
+                self.assertEqual(s.app.stderr(), said + LOST)
 
 
 class FatalError(unittest.TestCase):
@@ -454,86 +460,52 @@ class FatalError(unittest.TestCase):
                     self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
                 s.rect = rect
                 self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
+                self.assertEqual(s.app.stderr(), "lumetra: " + FATAL_TEXT + "\n")
                 self.assertEqual(s.sway.views(BOX), [])
                 self.assertEqual(s.sway.views(MAIN), [])
                 s.sway.stop()
 
 
-class Weston:
-    """weston on its headless backend: a compositor without xdg-decoration and without a seat.
-    Screenshots through weston-screenshooter (which --debug allows), read with ImageMagick."""
+def face(shot):
+    return shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
 
-    def __init__(self, test):
-        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-weston-")
-        test.addCleanup(shutil.rmtree, self.runtime_dir, True)
-        self._log = tempfile.TemporaryFile()
-        test.addCleanup(self._log.close)
-        self._programs = []
-        self._process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-lumetra",
-             "--width=1024", "--height=768", "--debug", "--idle-time=0"],
-            env=self.env(), stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
-            start_new_session=True)
-        test.addCleanup(self.stop)
-        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "wayland-lumetra.lock"))
-                   and os.path.exists(os.path.join(self.runtime_dir, "wayland-lumetra")),
-                   what="weston's socket")
 
-    def env(self, extra=None):
-        env = dict(os.environ)
-        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": "wayland-lumetra"})
-        env.pop("DISPLAY", None)
-        env.setdefault("LP_NUM_THREADS", "0")
-        env.update(extra or {})
-        return env
+def main_client(shot):
+    """(left, top, right) of the main window's client area in a weston screenshot: 300 x 300
+    around the unrotated cube's face."""
+    left, top, right, bottom = face(shot)
+    x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
+    return x0, y0, x0 + CLIENT
 
-    def screenshot(self):
-        shots = tempfile.mkdtemp(dir=self.runtime_dir)
-        subprocess.run(["weston-screenshooter"], env=self.env(), cwd=shots, check=True,
-                       capture_output=True, timeout=scaled(10))
-        (name,) = os.listdir(shots)
-        ppm = subprocess.run(["convert", os.path.join(shots, name), "ppm:-"], check=True,
-                             capture_output=True, timeout=scaled(10)).stdout
-        shutil.rmtree(shots)
-        return parse_ppm(ppm)
 
-    def settled_screenshot(self, ready, what):
-        """The first screenshot that `ready` accepts and the next one repeats: weston fades new
-        windows in."""
-        previous = [None]
+def box_client(shot):
+    """(left, top, right) of the fatal box's client area in a weston screenshot: the stop icon
+    sits a margin in from its top-left corner, and the box's grey runs from there to its right
+    edge."""
+    left, top, _, _ = shot.bounding_box(is_red)
+    left, top = left - BOX_MARGIN, top - BOX_MARGIN
+    right = left
+    while shot.pixel(right, top + 2) == BOX_GREY:
+        right += 1
+    return left, top, right
 
-        def probe():
-            shot = self.screenshot()
-            same = previous[0] is not None and shot.rows == previous[0].rows
-            previous[0] = shot
-            return shot if same and ready(shot) else None
-        # Each weston screenshot is a round trip through weston-screenshooter; on two busy cores
-        # the fade-in and the two matching shots took more than 20 s.
-        return wait_until(probe, timeout=scaled(60), what=what)
 
-    def stop(self):
-        for program in self._programs:
-            program.kill()
-            program.close()
-        self._programs = []
-        if self._process.poll() is None:
-            os.killpg(self._process.pid, signal.SIGKILL)
-            self._process.wait()
+def has_box(shot):
+    return shot.count(is_red) > 200
 
 
 class WithoutServerDecorations(unittest.TestCase):
+    def setUp(self):
+        missing = weston_missing()
+        if missing:
+            self.skipTest(missing)
+
     def test_libdecor_gives_the_window_a_title_bar_above_the_same_picture(self):
-        if shutil.which("weston") is None:
-            self.skipTest("weston is not installed")
         weston = Weston(self)
         app = Program(weston, [BINARY])
-
-        def face(shot):
-            return shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
         shot = weston.settled_screenshot(face, "the cube")
-        left, top, right, bottom = face(shot)
+        x0, y0, _ = main_client(shot)
         # The client area: 300 x 300 around the face, black where the face is not.
-        x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
         rows = [row[x0:x0 + CLIENT] for row in shot.rows[y0:y0 + CLIENT]]
         client = type(shot)(CLIENT, CLIENT, rows)
         self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
@@ -542,22 +514,31 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertTrue(app.running(), app.stderr())
 
     def test_and_so_does_the_fatal_box(self):
-        if shutil.which("weston") is None:
-            self.skipTest("weston is not installed")
         weston = Weston(self)
         app = Program(weston, [BINARY], env=NO_CONFIG)
-
-        shot = weston.settled_screenshot(lambda shot: shot.count(is_red) > 200, "the box")
-        left, top, _, _ = shot.bounding_box(is_red)
-        # The stop icon sits a margin in from the box's top-left corner; the box's grey runs
-        # from there to its right edge.
-        left, top = left - BOX_MARGIN, top - BOX_MARGIN
-        right = left
-        while shot.pixel(right, top + 2) == BOX_GREY:
-            right += 1
+        shot = weston.settled_screenshot(has_box, "the box")
+        left, top, right = box_client(shot)
         self.assertGreater(right - left, 300, "not the box's grey")
         self.assert_title_bar(shot, left, right, top)
         self.assertTrue(app.running(), app.stderr())
+
+    def test_the_close_button_of_libdecors_title_bar_ends_the_program(self):
+        # libdecor runs the close from inside its own pointer handling and goes on using its
+        # state afterwards: the window may not tear it down before that returns.
+        for name, env, ready, client, status in [
+                ("the main window", None, face, main_client, 0),
+                ("the fatal box", NO_CONFIG, has_box, box_client, FATAL_STATUS)]:
+            with self.subTest(name):
+                xvfb = XServer(screen=lumetra_weston.X_SCREEN)
+                xvfb.start()
+                self.addCleanup(xvfb.stop)
+                weston = Weston(self, x_server=xvfb)
+                app = Program(weston, [BINARY], env=env)
+                _, top, right = client(weston.settled_screenshot(ready, "the window"))
+                weston.click(right - CLOSE_BUTTON[0], top - CLOSE_BUTTON[1])
+                self.assertEqual(app.wait(timeout=10.0), status, app.stderr())
+                weston.stop()
+                xvfb.stop()
 
     def assert_title_bar(self, shot, left, right, top):
         """Right above the client area from `left` to `right` (exclusive) and `top`: a band of

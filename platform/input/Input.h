@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// The input layer every backend feeds: the backend translates its system's events into the facts
+// below, in the order they happened, and the layer turns them into the window's mouse handlers
+// (Form_MouseDown, Form_MouseUp, Form_MouseMove of Platform.h). It holds, once for every backend:
+// - the buttons held and the modifiers held (Shift, Ctrl, Alt as Platform::ShiftKeys bits);
+// - the end of a drag whose release will never come (the pointer's events went elsewhere);
+// - the first touch point as the left button, further fingers ignored while it is down;
+// - motion coalescing: a move waits, and is replaced only by the move directly after it (with the
+//   same buttons held); any other fact, any handler call through Handlers(), and Flush deliver it
+//   first. A backend whose system reports motions faster than the window draws therefore never
+//   builds a backlog, and never sees a press, release or change of modifiers out of order.
+// Coordinates are client pixels, origin top-left, y down; while a button is held they may lie
+// past the edges of the client area (the backend keeps the pointer's events coming there).
+// Nothing here waits, allocates or needs a display.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Platform.h"
+
+namespace Input {
+
+class Seat : private Platform::WindowEvents {
+ public:
+  // The window the facts go to, or null to drop every fact (no window). Forgets what was held.
+  void Attach(Platform::WindowEvents* window);
+  // The window's handlers for the backend's other events (paint, resize, unload, load): each call
+  // delivers a waiting move first. Null while no window is attached.
+  Platform::WindowEvents* Handlers();
+
+  // The pointer moved to (x, y). Waits until the next fact, a handler call or Flush.
+  void Moved(float x, float y);
+  // The same, where the system says which buttons are held (Platform::MouseButton bits) with every
+  // motion: a left button pressed here that the system no longer holds was released elsewhere, and
+  // the drag ends here (Form_MouseUp at this position) before the move.
+  void Moved(float x, float y, std::int16_t buttonsHeld);
+  // A button (Platform::MouseButton) went down or up at (x, y). Other buttons are not facts.
+  void Pressed(std::int16_t button, float x, float y);
+  void Released(std::int16_t button, float x, float y);
+  // The modifiers held now, as Platform::ShiftKeys bits; a change ends a run of moves.
+  void ModifiersChanged(std::int16_t shift);
+  // The pointer's events stop coming to the window (it left, or another window took the grab or
+  // capture): a left button still held is released here, at the last position.
+  void PointerLeft();
+  // The keyboard focus left: the keys held are not seen to go up, so none counts as held.
+  void FocusLost();
+  // A touch point went down, moved, or went up. The first point while no left button is held acts
+  // as the left button; the others are ignored until it is up.
+  void TouchDown(std::int32_t id, float x, float y);
+  void TouchMoved(std::int32_t id, float x, float y);
+  void TouchUp(std::int32_t id);
+  // Every touch point was taken away (the compositor claimed the gesture): the first one's up.
+  void TouchCancelled();
+  // Delivers a waiting move: call it before any event of the backend's that is not a fact here and
+  // reaches no handler, and at the end of every pump.
+  void Flush();
+
+  // The buttons held now (a backend capturing the pointer during a drag asks).
+  std::int16_t ButtonsHeld() const { return held_; }
+
+ private:
+  void Form_Load() override;
+  void Form_Paint() override;
+  void Form_Resize() override;
+  void Form_Unload(std::int16_t& Cancel) override;
+  void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+  void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+  void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+
+  void Wait(float x, float y, std::int16_t buttons);
+  void Up(std::int16_t button, float x, float y);
+
+  Platform::WindowEvents* window_ = nullptr;
+  std::int16_t held_ = 0;   // buttons pressed here (or by the first touch) and not yet released
+  std::int16_t shift_ = 0;  // modifiers held
+  float x_ = 0.0f;          // the last position of the pointer or the first touch point
+  float y_ = 0.0f;
+  bool moveWaiting_ = false;
+  std::int16_t waitingButtons_ = 0;  // the Button argument of the waiting move
+  bool touching_ = false;            // the first touch point is down and holds the left button
+  std::int32_t touchId_ = 0;
+};
+
+}  // namespace Input
