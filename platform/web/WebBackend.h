@@ -23,6 +23,8 @@
 
 #include "platform/input/Input.h"
 
+namespace Web {
+
 // What HDC points at: the canvas, which may be given a format once.
 struct DeviceContextRecord {
   bool formatSet = false;
@@ -33,13 +35,11 @@ struct RenderContextRecord {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = 0;
 };
 
-namespace Web {
-
 // One fact as the page queued it (WebPage.js writes these fields and numbers the types alike).
 struct PageEvent {
-  int type;  // PageEventType
-  int code;  // the button (MouseButton), the modifiers (ShiftKeys) or the touch point's id
-  int held;  // with a move, the mouse buttons held (MouseButton bits)
+  int type;    // PageEventType
+  int code;    // the button (MouseButton), the modifiers (ShiftKeys) or the touch point's id
+  int held;    // with a move, the mouse buttons held (MouseButton bits)
   float x, y;  // backing-store pixels, origin top-left, y down; past the edges while captured
 };
 enum PageEventType : int {

@@ -27,13 +27,6 @@ namespace {
 constexpr double kCssPixelsPerInch = 96.0;
 }  // namespace
 
-int Run(const WindowProperties& properties, WindowEvents& events) {
-  if (!CreateMainWindow(properties, events)) return kExitFatal;
-  events.Form_Load();
-  DestroyMainWindow();
-  return kExitSuccess;
-}
-
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Backend& b = TheBackend();
   const int width = PixelsFromTwips(properties.ClientWidthTwips, kCssPixelsPerInch);
@@ -54,14 +47,14 @@ void DestroyMainWindow() {
   b.seat.Attach(nullptr);
   b.events = nullptr;
   b.properties = WindowProperties{};
-  b.drawable = DeviceContextRecord{};
+  b.drawable = Web::DeviceContextRecord{};
   b.created = b.paintPending = b.resizePending = false;
 }
 
 float ClientWidth() { return static_cast<float>(lumetra_page_width()); }
 float ClientHeight() { return static_cast<float>(lumetra_page_height()); }
 
-HDC DeviceContext() { return &TheBackend().drawable; }
+HDC DeviceContext() { return HandleOf(TheBackend().drawable); }
 
 void ShowMainWindow() {
   Backend& b = TheBackend();

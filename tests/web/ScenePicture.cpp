@@ -44,5 +44,8 @@ class ScenePicture final : public Platform::WindowEvents {
 
 int main(int argc, char** argv) {
   ScenePicture picture(argc, argv);
-  return Platform::Run(frmMain::Properties(), picture);
+  if (!Platform::CreateMainWindow(frmMain::Properties(), picture)) return Platform::kExitFatal;
+  picture.Form_Load();
+  Platform::DestroyMainWindow();
+  return Platform::kExitSuccess;
 }

@@ -291,6 +291,13 @@ class Chromium:
             return next((t for t in targets if t["type"] == "page"), None)
         target = wait_until(page_target, 30, "Chromium's first page")
         self.devtools = DevTools(target["webSocketDebuggerUrl"])
+        # A browser in use has its GPU process running already; a fresh one starts it, and
+        # SwiftShader, at the first WebGL context. Started here, on the blank page, that time is
+        # not counted against the first page's first frame.
+        Page(self.devtools).evaluate(
+            "(() => { const gl = document.createElement('canvas').getContext('webgl');"
+            " if (gl) gl.clear(gl.COLOR_BUFFER_BIT);"
+            " return new Promise(done => requestAnimationFrame(() => done(!!gl))); })()")
         return self
 
     def open(self, url, device_scale_factor=1, touch=False):

@@ -9,6 +9,7 @@ is left.
 
 Exits with status 77 (skipped) when the web build is absent."""
 
+import gzip
 import os
 import sys
 import unittest
@@ -32,6 +33,9 @@ FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1
 # Frames the page shows while the ratio of drawn to shown frames is measured.
 MEASURED_FRAMES = 60
+# The page's files, and what they may weigh together, compressed as a server sends them.
+PAGE_FILES = ["lumetra.html", "lumetra.js", "lumetra.wasm"]
+PAGE_BYTES_GZIPPED = 200 * 1000
 
 
 def cube_of_scale(scale, client=CLIENT):
@@ -272,6 +276,15 @@ class NoWebGl(unittest.TestCase):
         self.assertEqual(v.status("exitStatus"), FATAL_STATUS)
         self.assertFalse(page.evaluate("document.getElementById('lumetra-box').open"))
         self.assertEqual(v.status("swaps"), 0)
+
+
+class PageSize(unittest.TestCase):
+    def test_the_page_weighs_at_most_200_kb_gzipped(self):
+        sizes = {}
+        for name in PAGE_FILES:
+            with open(os.path.join(WEB_BUILD, name), "rb") as f:
+                sizes[name] = len(gzip.compress(f.read(), 9))
+        self.assertLessEqual(sum(sizes.values()), PAGE_BYTES_GZIPPED, sizes)
 
 
 class LeavingThePage(unittest.TestCase):
