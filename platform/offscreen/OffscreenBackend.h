@@ -19,6 +19,7 @@
 #include <GL/osmesa.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/GL.h"
@@ -44,6 +45,7 @@ struct Backend {
   float clientWidth = 0.0f;
   float clientHeight = 0.0f;
   bool pixelFormatAvailable = true;
+  std::string failingCall;  // empty: none
   std::function<void()> pumpHook;
   std::vector<MessageBoxRecord> boxes;
   DeviceContextRecord drawable;  // what HDC points at
@@ -57,5 +59,8 @@ struct Backend {
 
 // The one instance, created with the process.
 Backend& TheBackend();
+
+// Whether the harness has made this call fail (SetFailingCall).
+inline bool Fails(const char* call) { return TheBackend().failingCall == call; }
 
 }  // namespace Offscreen

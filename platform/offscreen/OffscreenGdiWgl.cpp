@@ -22,7 +22,8 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* /*ppfd: every reques
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
   Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
-  if (dc == nullptr || iPixelFormat != kOnlyPixelFormat) return FALSE;
+  if (dc == nullptr || iPixelFormat != kOnlyPixelFormat || Offscreen::Fails("SetPixelFormat"))
+    return FALSE;
   dc->pixelFormat = iPixelFormat;
   return TRUE;
 }
@@ -37,7 +38,7 @@ BOOL SwapBuffers(HDC hdc) {
 
 HGLRC wglCreateContext(HDC hdc) {
   Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
-  if (dc == nullptr || dc->pixelFormat == 0) return nullptr;
+  if (dc == nullptr || dc->pixelFormat == 0 || Offscreen::Fails("wglCreateContext")) return nullptr;
   Offscreen::Backend& b = TheBackend();
   OSMesaContext context = std::exchange(b.spare, nullptr);
   if (context == nullptr) {
@@ -53,7 +54,7 @@ HGLRC wglCreateContext(HDC hdc) {
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
   if (hglrc == nullptr) return OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  if (dc == nullptr) return FALSE;
+  if (dc == nullptr || Offscreen::Fails("wglMakeCurrent")) return FALSE;
   return OSMesaMakeCurrent(ToOSMesa(hglrc), dc->rgba.data(), GL_UNSIGNED_BYTE,
                            Offscreen::kBufferSize, Offscreen::kBufferSize);
 }

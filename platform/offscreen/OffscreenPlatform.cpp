@@ -30,6 +30,8 @@ void SetClientSize(float width, float height) {
 
 void SetPixelFormatAvailable(bool available) { TheBackend().pixelFormatAvailable = available; }
 
+void SetFailingCall(const char* call) { TheBackend().failingCall = call != nullptr ? call : ""; }
+
 void SetPumpHook(std::function<void()> hook) { TheBackend().pumpHook = std::move(hook); }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() { return TheBackend().boxes; }

@@ -54,6 +54,9 @@ struct libdecor_interface;
 
 namespace Wayland {
 
+// The app id of every toplevel: the name of the desktop file that gives the windows their icon.
+constexpr char kAppId[] = "lumetra";
+
 // What HDC stands for.
 struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;

@@ -25,7 +25,6 @@ namespace Wayland {
 namespace {
 
 // The desktop entry is lumetra.desktop; compositors match the app id to its name.
-constexpr char kAppId[] = "lumetra";
 
 // The main window's events from the compositor: its configures (sizes and states), the close,
 // the outputs it is on and the scale it should be drawn at.

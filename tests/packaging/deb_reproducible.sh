@@ -21,7 +21,8 @@ commit_time=1767268800 # 2026-01-01 12:00 UTC
 checkouts=("$work/first/src" "$work/second/a/longer/path/lumetra")
 for src in "${checkouts[@]}"; do
   mkdir -p "$src"
-  tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$src" -xf -
+  tar -C "$source_dir" --exclude=./build --exclude=./.git --exclude=node_modules -cf - . |
+    tar -C "$src" -xf -
   git -C "$src" init -q
   git -C "$src" add -A
   GIT_AUTHOR_DATE=@$commit_time GIT_COMMITTER_DATE=@$commit_time \
@@ -42,7 +43,8 @@ if ! cmp "${debs[0]}" "${debs[1]}"; then
   diff "${debs[0]}.contents" "${debs[1]}.contents" || true
   fail "the two packages differ"
 fi
-echo "the same $(stat -c %s "${debs[0]}") bytes from both checkouts: $(sha256sum <"${debs[0]}" | cut -c1-16)"
+echo "the same $(stat -c %s "${debs[0]}") bytes from both checkouts:" \
+  "$(sha256sum <"${debs[0]}" | cut -c1-16)"
 
 times=$(TZ=UTC dpkg-deb -c "${debs[0]}" | awk '{ print $4, $5 }' | sort -u)
 [[ $times == "2026-01-01 12:00" ]] || fail "file times in the .deb are not the commit's: $times"

@@ -26,7 +26,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | (mkdir "$work/src" && tar -C "$work/src" -xf -)
+# copy_sources DESTINATION: the sources without their build trees and version control.
+copy_sources() {
+  mkdir -p "$1"
+  tar -C "$source_dir" --exclude=./build --exclude=./.git --exclude=node_modules -cf - . |
+    tar -C "$1" -xf -
+}
+copy_sources "$work/src"
 # apt-get and sudo that fail loudly: run.sh needs them only for packages that are missing.
 mkdir "$work/no-apt"
 for tool in apt-get sudo; do
@@ -45,7 +51,8 @@ run_viewer() {
     exec "$@" scripts/run.sh) >"$log" 2>&1 &
   viewer=$!
   for _ in $(seq 1 "$(polls 600)"); do
-    kill -0 "$viewer" 2>/dev/null || { cat "$log"; fail "scripts/run.sh ended before the window showed"; }
+    kill -0 "$viewer" 2>/dev/null ||
+      { cat "$log"; fail "scripts/run.sh ended before the window showed"; }
     window=$(xdotool search --onlyvisible --name '^Lumetra$' 2>/dev/null || true)
     [[ -n $window ]] && break
     sleep 0.1
@@ -91,17 +98,20 @@ check_installed() {
     share/man/man1/lumetra.1.gz
     share/metainfo/lumetra.metainfo.xml
   )
-  for size in 16 24 32 48 64 128 256; do files+=("share/icons/hicolor/${size}x${size}/apps/lumetra.png"); done
+  for size in 16 24 32 48 64 128 256; do
+    files+=("share/icons/hicolor/${size}x${size}/apps/lumetra.png")
+  done
   local expected actual
   expected=$(printf '%s\n' "${files[@]}" | sort)
   actual=$(cd "$root" && find . -type f -printf '%P\n' | sort)
   [[ $actual == "$expected" ]] ||
-    fail "installed files under $root differ:$(diff <(echo "$expected") <(echo "$actual") | sed 's/^/\n  /')"
+    fail "installed files under $root differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
   [[ -x $root/bin/lumetra ]] || fail "$root/bin/lumetra is not executable"
   [[ $("$root/bin/lumetra" --version) == "lumetra $version" ]] || fail "$root/bin/lumetra --version"
   cmp -s "$root/share/doc/lumetra/copyright" "$source_dir/packaging/linux/copyright" ||
     fail "the licence is not packaging/linux/copyright"
-  grep -q 'License: MIT' "$root/share/doc/lumetra/copyright" || fail "the copyright file names no MIT licence"
+  grep -q 'License: MIT' "$root/share/doc/lumetra/copyright" ||
+    fail "the copyright file names no MIT licence"
   # The version and the release date reach every file that names them.
   local man
   man=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/share/man/man1/lumetra.1.gz" 2>&1)
@@ -110,9 +120,12 @@ check_installed() {
   grep -q '^SEE ALSO$' <<<"$man" || fail "the man page has no SEE ALSO"
   grep -q "lumetra $version" <<<"$man" || fail "the man page does not say what --version prints"
   grep -q "<release version=\"$version\" date=\"$release_date\"" \
-    "$root/share/metainfo/lumetra.metainfo.xml" || fail "the metainfo's release is not $version, $release_date"
-  [[ $(zcat "$root/share/doc/lumetra/changelog.gz" | head -1) == "lumetra ($version) unstable; urgency=medium" ]] ||
-    fail "the changelog's newest entry is not $version: $(zcat "$root/share/doc/lumetra/changelog.gz" | head -1)"
+    "$root/share/metainfo/lumetra.metainfo.xml" ||
+    fail "the metainfo's release is not $version, $release_date"
+  local newest
+  newest=$(zcat "$root/share/doc/lumetra/changelog.gz" | head -1)
+  [[ $newest == "lumetra ($version) unstable; urgency=medium" ]] ||
+    fail "the changelog's newest entry is not $version: $newest"
   grep -q "^Exec=lumetra$" "$root/share/applications/lumetra.desktop" || fail "the desktop entry"
 }
 
@@ -120,14 +133,15 @@ cmake --install "$tree" --prefix "$work/opt/lumetra" >"$work/install.log" 2>&1 |
   { cat "$work/install.log"; fail "cmake --install build/viewer --prefix ..."; }
 check_installed "$work/opt/lumetra"
 DESTDIR=$work/stage cmake --install "$tree" --prefix /usr >"$work/install-destdir.log" 2>&1 ||
-  { cat "$work/install-destdir.log"; fail "DESTDIR=... cmake --install build/viewer --prefix /usr"; }
+  { cat "$work/install-destdir.log"; fail "DESTDIR=... cmake --install build/viewer"; }
 [[ $(cd "$work/stage" && ls) == usr ]] || fail "DESTDIR holds more than usr: $(ls "$work/stage")"
 check_installed "$work/stage/usr"
 echo "installed with --prefix and with DESTDIR"
 
-# --- The .deb from the same tree --------------------------------------------------------------------
+# --- The .deb from the same tree -----------------------------------------------------------------
 started=$(date +%s.%N)
-cmake --build "$tree" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log"; fail "--target package"; }
+cmake --build "$tree" --target package >"$work/package.log" 2>&1 ||
+  { cat "$work/package.log"; fail "--target package"; }
 took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", b - a }')
 grep -E 'Building|Linking' "$work/package.log" && fail "--target package built again"
 deb=$tree/lumetra_${version}_$(dpkg --print-architecture).deb
