@@ -41,48 +41,60 @@ for tool in apt-get sudo; do
 done
 
 # run_viewer LOG [COMMAND PREFIX...]: scripts/run.sh until its viewer's window shows; closes the
-# window, checks status 0, and prints the seconds from the start to the window.
+# window and checks status 0. Sets `started_in`, the seconds from the start until run.sh has
+# become the viewer (it ends in exec), and `shown_in`, those until the window showed.
 run_viewer() {
   local log=$1
   shift
-  local started window=
+  local started window= binary=$work/src/build/viewer/lumetra
   started=$(date +%s.%N)
   (cd "$work/src" && PATH="$work/no-apt:$PATH" CMAKE_BUILD_PARALLEL_LEVEL=4 LP_NUM_THREADS=0 \
     exec "$@" scripts/run.sh) >"$log" 2>&1 &
   viewer=$!
+  started_in=
   for _ in $(seq 1 "$(polls 600)"); do
     kill -0 "$viewer" 2>/dev/null ||
       { cat "$log"; fail "scripts/run.sh ended before the window showed"; }
+    if [[ -z $started_in && $(readlink "/proc/$viewer/exe" 2>/dev/null) == "$binary" ]]; then
+      started_in=$(since "$started")
+    fi
     window=$(xdotool search --onlyvisible --name '^Lumetra$' 2>/dev/null || true)
     [[ -n $window ]] && break
     sleep 0.1
   done
   [[ -n $window ]] || { cat "$log"; fail "no window 'Lumetra' within $(scaled 600) s"; }
-  local shown
-  shown=$(date +%s.%N)
+  shown_in=$(since "$started")
+  [[ -n $started_in ]] || fail "the window is not build/viewer/lumetra's"
   "$send_wm_delete" "$window"
   local status=0
   wait "$viewer" || status=$?
   viewer=
   [[ $status == 0 ]] || { cat "$log"; fail "scripts/run.sh ended with status $status"; }
-  awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.2f\n", b - a }'
 }
 
-first=$(run_viewer "$work/run-1.log")
-echo "first scripts/run.sh: the window after $first s (configure and build included)"
+# since START: the seconds since START (date +%s.%N).
+since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f\n", b - a }'; }
+
+run_viewer "$work/run-1.log"
+echo "first scripts/run.sh: the viewer after $started_in s, its window after $shown_in s" \
+  "(configure and build included)"
 [[ ! -e $work/apt-calls ]] || fail "run.sh called: $(cat "$work/apt-calls")"
 
 # Without the network where this machine lets a test take it away.
 offline=()
 if unshare -n true 2>/dev/null; then offline=(unshare -n); fi
-second=$(run_viewer "$work/run-2.log" "${offline[@]}")
-echo "second scripts/run.sh${offline:+ (offline)}: the window after $second s"
+run_viewer "$work/run-2.log" "${offline[@]}"
+echo "second scripts/run.sh${offline:+ (offline)}: the viewer after $started_in s," \
+  "its window after $shown_in s"
 [[ ! -e $work/apt-calls ]] || fail "the second run.sh called: $(cat "$work/apt-calls")"
 if grep -E 'Building|Linking|Generating|Configuring' "$work/run-2.log"; then
   fail "the second run.sh built again:"$'\n'"$(cat "$work/run-2.log")"
 fi
-awk -v t="$second" -v limit="$(scaled 5)" 'BEGIN { exit !(t < limit) }' ||
-  fail "the second run.sh took $second s to show the window"
+# What run.sh adds before the viewer starts: the dpkg query and a build that finds nothing to
+# do, about a second on a loaded machine. The viewer's own start (GL set-up and the first
+# frame) is the e2e tests' business.
+awk -v t="$started_in" -v limit="$(scaled 3)" 'BEGIN { exit !(t < limit) }' ||
+  fail "the second run.sh took $started_in s to start the viewer"
 
 # --- Installed from the viewer tree, nothing built on the way ------------------------------------
 tree=$work/src/build/viewer
