@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// libswapcount: an LD_PRELOAD library that counts a program's glXSwapBuffers calls, so that every
-// program of the benchmark is counted the same way and from outside its own code.
+// libswapcount: an LD_PRELOAD library that counts a program's buffer swaps (glXSwapBuffers, and
+// eglSwapBuffers: on Wayland each is a frame handed to the compositor) and its display-list
+// replays (glCallList: the viewer replays its scene once per frame it draws, so a gap between the
+// two counts is frames drawn and never shown), so that every program of the benchmark is counted
+// the same way and from outside its own code.
 //
 // When SWAPCOUNT_FILE names a file, the library maps it shared at load and keeps one record there,
 // updated after every swap has returned; the benchmark reads it live while the program runs, so
@@ -11,7 +14,9 @@
 //   16 swaps so far
 //   24 CLOCK_MONOTONIC nanoseconds when the first swap returned (0 before it)
 //   32 CLOCK_MONOTONIC nanoseconds when the latest swap returned
+//   40 glCallList calls so far
 // Swaps reached through glXGetProcAddress(ARB) are counted too.
+#include <EGL/egl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -31,6 +36,7 @@ struct Record {
   std::uint64_t swaps;
   std::int64_t firstSwapNs;
   std::int64_t lastSwapNs;
+  std::uint64_t listReplays;
 };
 
 constexpr char kMagic[8] = {'S', 'W', 'A', 'P', 'C', 'N', 'T', '1'};
@@ -75,7 +81,20 @@ void RecordSwap() {
   __atomic_store_n(&r->sequence, sequence + 2, __ATOMIC_RELEASE);
 }
 
+void RecordListReplay() {
+  Record* r = theRecord;
+  if (r == nullptr) return;
+  const std::uint64_t sequence = __atomic_load_n(&r->sequence, __ATOMIC_RELAXED);
+  __atomic_store_n(&r->sequence, sequence + 1, __ATOMIC_RELAXED);
+  __atomic_thread_fence(__ATOMIC_RELEASE);
+  __atomic_store_n(&r->listReplays, __atomic_load_n(&r->listReplays, __ATOMIC_RELAXED) + 1,
+                   __ATOMIC_RELAXED);
+  __atomic_store_n(&r->sequence, sequence + 2, __ATOMIC_RELEASE);
+}
+
 using SwapBuffersFn = void (*)(Display*, GLXDrawable);
+using EglSwapBuffersFn = EGLBoolean (*)(EGLDisplay, EGLSurface);
+using CallListFn = void (*)(GLuint);
 using GetProcAddressFn = __GLXextFuncPtr (*)(const GLubyte*);
 
 template <typename Fn>
@@ -93,6 +112,20 @@ __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLX
   static const SwapBuffersFn real = Next<SwapBuffersFn>("glXSwapBuffers");
   if (real != nullptr) real(display, drawable);
   RecordSwap();
+}
+
+__attribute__((visibility("default"))) EGLBoolean eglSwapBuffers(EGLDisplay display,
+                                                                 EGLSurface surface) {
+  static const EglSwapBuffersFn real = Next<EglSwapBuffersFn>("eglSwapBuffers");
+  const EGLBoolean swapped = real != nullptr ? real(display, surface) : EGL_FALSE;
+  RecordSwap();
+  return swapped;
+}
+
+__attribute__((visibility("default"))) void glCallList(GLuint list) {
+  static const CallListFn real = Next<CallListFn>("glCallList");
+  if (real != nullptr) real(list);
+  RecordListReplay();
 }
 
 __attribute__((visibility("default"))) __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {

@@ -8,9 +8,10 @@
 // logical pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1
 // with wp_viewporter where offered, the integer output scale otherwise), so that the client size in
 // pixels grows with the scale; pointer input with Shift, Ctrl and Alt from the keyboard
-// (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, paced by frame
-// callbacks without ever waiting (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into
-// shared memory, which needs no EGL (WaylandMessageBox.cpp).
+// (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, each swap
+// waiting for the previous frame's callback, a little at most, as a swap with vertical sync does
+// (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into shared memory, which needs no
+// EGL (WaylandMessageBox.cpp).
 // What it does not do: report minimising (Wayland tells a client nothing of it, so the client size
 // never reads 0 x 0), place the window (the compositor does), or take keyboard input beyond the
 // modifiers. A lost compositor ends the program at once (WaylandDisplay.cpp).
@@ -130,10 +131,13 @@ struct Backend {
   // has returned, since libdecor must not be torn down from inside its own callbacks.
   bool closeRequested = false;
 
-  // Presentation: at most one frame waits for the compositor's frame callback.
+  // Presentation: the callback of the frame presented last, until the compositor sends it. It
+  // and the surface's wrapper that requests it live on a queue of their own, which a swap
+  // dispatches while it waits: the window's events stay queued for the pump.
+  wl_event_queue* frameQueue = nullptr;
+  wl_surface* frameSurface = nullptr;  // a wrapper of `surface` on frameQueue
   wl_callback* frameCallback = nullptr;
-  std::int64_t frameRequestedAtNs = 0;
-  bool swapDeferred = false;
+  std::int64_t frameRequestedAtNs = 0;  // CLOCK_MONOTONIC
 
   // Pointer and keys.
   wl_surface* pointerSurface = nullptr;  // the surface the pointer is over, or null
@@ -170,6 +174,11 @@ void Disconnect(Backend& b);
 void DispatchWithoutWaiting(Backend& b);
 // Waits for events and dispatches them (the message box's modal loop).
 void WaitAndDispatch(Backend& b);
+// Dispatches the events of `queue` as they come until done(b) holds or CLOCK_MONOTONIC reaches
+// deadlineNs. Events for other queues are read and left there, for their own dispatch.
+void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadlineNs,
+                        bool (*done)(const Backend&));
+std::int64_t MonotonicNs();
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 // Ends the program if the connection has broken.
@@ -196,10 +205,6 @@ void BindSeat(Backend& b);
 void ReleaseSeat(Backend& b);
 // Delivers a motion that is waiting; done before any other event, and at the end of a pump.
 void DeliverPendingMotion(Backend& b);
-
-// WaylandGdiWgl.cpp
-// Presents a deferred frame once the compositor asked for the next one.
-void OnFrameDone(Backend& b);
 
 // The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
 // program's table of backends holds (platform/linux/LinuxConnect.cpp).
