@@ -25,3 +25,14 @@ if(NOT WIN32 AND NOT LUMETRA_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitiz
   target_compile_options(lumetra_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   target_link_options(lumetra_flags INTERFACE -Wl,-z,relro,-z,now)
 endif()
+
+# Packages are to come out the same whichever folder they were built in: the debug information,
+# and with it the build id that stays in a stripped binary, then names the source and build trees
+# "." (a debugger finds the sources with `directory`). The viewer preset, which packages come
+# from, turns it on; the test builds keep their real paths for debugging.
+option(LUMETRA_MAP_BUILD_PATHS "Write the source and build paths as . into the binaries" OFF)
+if(LUMETRA_MAP_BUILD_PATHS)
+  # The build tree may lie inside the source tree: its map is the later one, which GCC tries first.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+endif()

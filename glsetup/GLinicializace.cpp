@@ -2,6 +2,7 @@
 #include "glsetup/GLinicializace.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/GL.h"
@@ -32,6 +33,10 @@ bool SelectPixelFormat(GLdeklarace::HDC hdc) {
 }
 
 void ReportFatalError(std::string message) {
+  // The box alone says nothing to the terminal or script that started the viewer. Where the
+  // program has no standard error (a Windows exe started from Explorer) the line goes nowhere.
+  std::fprintf(stderr, "lumetra: Fatal Error: %s\n", message.c_str());
+  std::fflush(stderr);
   Platform::ShowMessageBox("Fatal Error: " + message, "Fatal Error In " + Platform::AppTitle(),
                            MB_ICONERROR);
   Platform::UnloadMainWindow();

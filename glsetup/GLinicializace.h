@@ -18,8 +18,8 @@ GLdeklarace::PIXELFORMATDESCRIPTOR PixelFormatRequest();
 // returns whether SetPixelFormat set the format.
 bool SelectPixelFormat(GLdeklarace::HDC hdc);
 
-// Shows "Fatal Error: <message>" in a modal stop box titled "Fatal Error In Lumetra", unloads the
-// main window and ends the program.
+// Writes "lumetra: Fatal Error: <message>" on standard error, shows "Fatal Error: <message>" in a
+// modal stop box titled "Fatal Error In Lumetra", unloads the main window and ends the program.
 [[noreturn]] void ReportFatalError(std::string message);
 
 // Depth test, dithering and colour material.

@@ -19,8 +19,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
-  set(LUMETRA_PACKAGE_MAINTAINER "The Lumetra developers <dev@lumetra.example>"
-      CACHE STRING "Maintainer field of the .deb")
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_PACKAGE_NAME lumetra)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -31,5 +29,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 endif()
+
+# Two packages of one commit are the same bytes: every file, folder and archive member gets the
+# time SOURCE_DATE_EPOCH, which CPackProjectConfig.cmake sets from the commit when the caller has
+# not set it.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
+set(CPACK_LUMETRA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_LUMETRA_RELEASE_DATE ${LUMETRA_RELEASE_DATE})
 
 include(CPack)

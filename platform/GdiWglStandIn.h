@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// GDI and WGL in Windows' own names and shapes, for the backends that are not Windows (Xlib/GLX,
-// and the offscreen one the fuzzer drives), so that the GL set-up code is the same everywhere.
-// Each such backend defines the two records the handles point at and implements the six calls.
+// GDI and WGL in Windows' own names and shapes, for the backends that are not Windows (X11 on
+// GLX, Wayland on EGL, and the offscreen one on OSMesa), so that the GL set-up code is the same
+// everywhere. Each such backend implements the six calls; its device context stands for a
+// DeviceContextRecord of its own and its rendering context for its GL binding's context.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +20,24 @@ using BOOL = int;
 #define TRUE 1
 #endif
 
-// The main window's drawable, owned by the backend.
-struct DeviceContextRecord;
-using HDC = DeviceContextRecord*;
+// Opaque handles, as Windows' are. A device context is the address of the backend's
+// DeviceContextRecord, which each backend defines in its own namespace (two of them sit side by
+// side in the Linux program); a rendering context is its GL binding's context (a GLXContext, an
+// EGLContext, an OSMesaContext) under this type.
+struct HDC__;
+using HDC = HDC__*;
+struct HGLRC__;
+using HGLRC = HGLRC__*;
 
-// A rendering context of the backend's GL binding (on GLX, a GLXContext cast to this type).
-struct RenderContextRecord;
-using HGLRC = RenderContextRecord*;
+// The backend's record behind a device context, and the device context of a record.
+template <typename Record>
+Record* RecordOf(HDC hdc) {
+  return reinterpret_cast<Record*>(hdc);
+}
+template <typename Record>
+HDC HandleOf(Record& record) {
+  return reinterpret_cast<HDC>(&record);
+}
 
 // Windows' field layout, 40 bytes.
 struct PIXELFORMATDESCRIPTOR {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that Lumetra needs.
+# Installs the Debian packages that Lumetra needs and that are not installed yet.
 #
 #   scripts/deps.sh run     what building and starting the viewer needs (scripts/packages/run.list)
 #   scripts/deps.sh [test]  that and what the tests need (every scripts/packages/*.list)
@@ -27,8 +27,20 @@ for list in "${lists[@]}"; do
   done <"$list"
 done
 
+# dpkg first: when everything is installed already, apt (root, the network, its lock) is not
+# needed at all.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
+missing=()
+for package in "${packages[@]}"; do
+  grep -Fxq "$package ii " <<<"$installed" || missing+=("$package")
+done
+if [[ ${#missing[@]} == 0 ]]; then exit 0; fi
+echo "Installing ${#missing[@]} of ${#packages[@]} packages: ${missing[*]}"
+
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-if [[ "${LUMETRA_SKIP_APT_UPDATE:-}" != 1 ]]; then "${sudo[@]}" apt-get update; fi
-"${sudo[@]}" apt-get install -y "${packages[@]}"
+# Another apt at work (an unattended upgrade, say) holds the lock: wait for it, but not forever.
+lock_timeout=(-o "DPkg::Lock::Timeout=${LUMETRA_APT_LOCK_TIMEOUT:-600}")
+if [[ "${LUMETRA_SKIP_APT_UPDATE:-}" != 1 ]]; then "${sudo[@]}" apt-get "${lock_timeout[@]}" update; fi
+"${sudo[@]}" apt-get "${lock_timeout[@]}" install -y "${missing[@]}"

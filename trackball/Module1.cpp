@@ -184,12 +184,10 @@ void QuatToMatrix(Mat4& m, const Vec4& q) {
   const float y = q[1];
   const float z = q[2];
   const float w = q[3];
-  // The products and their sums are singles. The factor 2 and the 1 are doubles, but 2v is exact
-  // in either precision, and 1 - 2v formed in double and rounded once to single is the single
-  // difference itself (53 >= 2 * 24 + 2 bits): the single forms store the same value for every
-  // single v, and save the conversions to double and back, some 5% of a spin step.
-  auto twice = [](float v) { return 2.0f * v; };
-  auto oneMinusTwice = [](float v) { return 1.0f - 2.0f * v; };
+  // The products and their sums are singles; the factor 2 and the subtraction from 1 are done in
+  // double and the result rounded once to single when it is stored.
+  auto twice = [](float v) { return static_cast<float>(2.0 * v); };
+  auto oneMinusTwice = [](float v) { return static_cast<float>(1.0 - 2.0 * v); };
   m[0] = oneMinusTwice(y * y + z * z);
   m[1] = twice(x * y + z * w);
   m[2] = twice(z * x - y * w);

@@ -11,27 +11,30 @@ namespace CommandLine {
 
 namespace {
 
+// At most 79 columns a line, so that an 80-column terminal never wraps it.
 constexpr char kUsage[] =
-    "Usage: lumetra [--help | --version]\n"
+    "Usage: lumetra [-h | --help | -V | --version]\n"
     "\n"
-    "Lumetra opens one window and shows a grey cube under a pale green light, in perspective,\n"
-    "which you turn with the mouse like a trackball. It takes no other command line: any other\n"
-    "argument is ignored and the viewer starts. It reads and writes no files.\n"
+    "Lumetra opens one window and shows a grey cube under a pale green light, in\n"
+    "perspective, which you turn with the mouse like a trackball. It takes no other\n"
+    "command line: any other argument is ignored and the viewer starts. It reads and\n"
+    "writes no files.\n"
     "\n"
-    "  Left-drag           turn the cube; it keeps turning by the last step of the drag while\n"
-    "                      the button is held and the pointer rests, and after the release\n"
+    "  Left-drag           turn the cube; it keeps turning by the last step of the\n"
+    "                      drag while the button is held and the pointer rests, and\n"
+    "                      after the release\n"
     "  Left press          stop the spin\n"
     "  Shift+left-drag     scale the cube: up enlarges it, down shrinks it\n"
     "  Right, middle       nothing\n"
     "  Close the window    end the program\n"
     "\n"
-    "  --help              print this help and exit\n"
-    "  --version           print the version and exit\n"
+    "  -h, --help          print this help and exit\n"
+    "  -V, --version       print the version and exit\n"
     "\n"
-    "Exit status: 0 once the window is closed (and after --help or --version); 1 when the\n"
-    "display offers no OpenGL pixel format (after a message box saying so), when the window\n"
-    "cannot be set up or the connection to the display is lost (after a line on standard\n"
-    "error).\n";
+    "Exit status: 0 once the window is closed (and after --help or --version); 1\n"
+    "when the display offers no OpenGL pixel format (after a message box saying so),\n"
+    "when the window cannot be set up or the connection to the display is lost\n"
+    "(after a line on standard error).\n";
 
 constexpr char kVersion[] = "lumetra " LUMETRA_VERSION "\n";
 
@@ -46,8 +49,11 @@ int Print(const char* text, std::FILE* out, std::FILE* err) {
 
 std::optional<int> Answer(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   if (argc < 2 || argv[1] == nullptr) return std::nullopt;
-  if (std::strcmp(argv[1], "--help") == 0) return Print(kUsage, out, err);
-  if (std::strcmp(argv[1], "--version") == 0) return Print(kVersion, out, err);
+  const auto is = [&](const char* shortForm, const char* longForm) {
+    return std::strcmp(argv[1], shortForm) == 0 || std::strcmp(argv[1], longForm) == 0;
+  };
+  if (is("-h", "--help")) return Print(kUsage, out, err);
+  if (is("-V", "--version")) return Print(kVersion, out, err);
   return std::nullopt;
 }
 

@@ -20,9 +20,9 @@
 namespace Linux {
 
 // The program's table (TheTable) has every entry filled: before a backend is chosen each does what
-// a program without a window gets (nothing, zero, null, an empty title), and CreateMainWindow
-// first chooses. The Platform:: functions and GDI/WGL calls (LinuxPlatform.cpp) forward to it
-// without a test.
+// a program without a window gets (nothing, zero, null, an empty title, a message box on stderr),
+// and CreateMainWindow first chooses. The Platform:: functions and GDI/WGL calls
+// (LinuxPlatform.cpp) forward to it without a test.
 struct BackendTable {
   const char* name = nullptr;  // "x11" or "wayland"; null before the choice
   bool (*CreateMainWindow)(const Platform::WindowProperties&, Platform::WindowEvents&) = nullptr;

@@ -4,6 +4,7 @@
 // CreateMainWindow makes the choice.
 #include <cstdlib>
 
+#include "platform/MessageBoxMetrics.h"
 #include "platform/linux/LinuxBackends.h"
 
 namespace Linux {
@@ -40,7 +41,9 @@ BackendTable NoBackendYet() {
   t.DeviceContext = []() -> HDC { return nullptr; };
   t.ShowMainWindow = [] {};
   t.PumpEvents = [] {};
-  t.ShowMessageBox = [](const std::string&, const std::string&, unsigned) {};
+  t.ShowMessageBox = [](const std::string& text, const std::string& title, unsigned) {
+    MessageBoxMetrics::PrintInstead(text, title);
+  };
   t.AppTitle = [] { return std::string(); };
   t.UnloadMainWindow = [] {};
   t.EndProgram = [](int exitStatus) { std::exit(exitStatus); };

@@ -32,6 +32,11 @@ void SetClientSize(float width, float height);
 // Whether ChoosePixelFormat finds a format (default true); false takes the fatal path.
 void SetPixelFormatAvailable(bool available);
 
+// The GDI/WGL call of the load sequence that is to fail from now on: "SetPixelFormat",
+// "wglCreateContext" or "wglMakeCurrent" (making a context current; releasing still works), or
+// null for none (the default).
+void SetFailingCall(const char* call);
+
 // Run by every PumpEvents; an empty function restores the default (close the window).
 void SetPumpHook(std::function<void()> hook);
 

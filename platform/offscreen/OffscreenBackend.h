@@ -13,16 +13,19 @@
 // the window.
 //
 // The state below is internal to platform/offscreen: one record, reached through TheBackend(), and
-// the device context record that HDC points at; the harnesses use Offscreen.h.
+// the device context record that HDC stands for; the harnesses use Offscreen.h.
 #pragma once
 
 #include <GL/osmesa.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/GL.h"
 #include "platform/offscreen/Offscreen.h"
+
+namespace Offscreen {
 
 // The window's colour buffer. Its size is fixed: the viewport follows the client size, and GL
 // clips whatever falls outside the buffer.
@@ -31,8 +34,6 @@ struct DeviceContextRecord {
       std::vector<GLubyte>(Offscreen::kBufferSize * Offscreen::kBufferSize * 4);
   int pixelFormat = 0;
 };
-
-namespace Offscreen {
 
 // The one pixel format there is.
 constexpr int kOnlyPixelFormat = 1;
@@ -44,6 +45,7 @@ struct Backend {
   float clientWidth = 0.0f;
   float clientHeight = 0.0f;
   bool pixelFormatAvailable = true;
+  std::string failingCall;  // empty: none
   std::function<void()> pumpHook;
   std::vector<MessageBoxRecord> boxes;
   DeviceContextRecord drawable;  // what HDC points at
@@ -57,5 +59,8 @@ struct Backend {
 
 // The one instance, created with the process.
 Backend& TheBackend();
+
+// Whether the harness has made this call fail (SetFailingCall).
+inline bool Fails(const char* call) { return TheBackend().failingCall == call; }
 
 }  // namespace Offscreen

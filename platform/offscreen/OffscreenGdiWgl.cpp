@@ -21,20 +21,24 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* /*ppfd: every reques
 }
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
-  if (hdc == nullptr || iPixelFormat != kOnlyPixelFormat) return 0;
-  hdc->pixelFormat = iPixelFormat;
-  return 1;
+  Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
+  if (dc == nullptr || iPixelFormat != kOnlyPixelFormat || Offscreen::Fails("SetPixelFormat"))
+    return FALSE;
+  dc->pixelFormat = iPixelFormat;
+  return TRUE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
-  if (hdc == nullptr) return 0;
+  Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
+  if (dc == nullptr) return FALSE;
   // A single buffer: a swap only has to finish the frame.
   if (OSMesaGetCurrentContext() != nullptr) glFlush();
-  return 1;
+  return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-  if (hdc == nullptr || hdc->pixelFormat == 0) return nullptr;
+  Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
+  if (dc == nullptr || dc->pixelFormat == 0 || Offscreen::Fails("wglCreateContext")) return nullptr;
   Offscreen::Backend& b = TheBackend();
   OSMesaContext context = std::exchange(b.spare, nullptr);
   if (context == nullptr) {
@@ -48,14 +52,15 @@ HGLRC wglCreateContext(HDC hdc) {
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+  Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
   if (hglrc == nullptr) return OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  if (hdc == nullptr) return 0;
-  return OSMesaMakeCurrent(ToOSMesa(hglrc), hdc->rgba.data(), GL_UNSIGNED_BYTE,
+  if (dc == nullptr || Offscreen::Fails("wglMakeCurrent")) return FALSE;
+  return OSMesaMakeCurrent(ToOSMesa(hglrc), dc->rgba.data(), GL_UNSIGNED_BYTE,
                            Offscreen::kBufferSize, Offscreen::kBufferSize);
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
-  if (hglrc == nullptr) return 0;
+  if (hglrc == nullptr) return FALSE;
   OSMesaContext context = ToOSMesa(hglrc);
   // As on WGL, deleting the current context releases it first.
   if (OSMesaGetCurrentContext() == context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
@@ -66,5 +71,5 @@ BOOL wglDeleteContext(HGLRC hglrc) {
     OSMesaDestroyContext(context);
   }
   --b.liveContexts;
-  return 1;
+  return TRUE;
 }

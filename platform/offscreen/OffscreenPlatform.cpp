@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The platform seam on OSMesa, and the harness's controls; see Offscreen.h for what this backend
-// does and does not do.
+// The platform seam on OSMesa, and the harness's controls (Offscreen.h); see OffscreenBackend.h
+// for what this backend does and does not do.
 #include <cstdint>
 #include <utility>
 
@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr float kDesignDotsPerInch = 96.0f;
-
 float DesignPixelsFromTwips(int twips) {
-  return static_cast<float>(twips) * kDesignDotsPerInch / Platform::kTwipsPerInch;
+  return static_cast<float>(Platform::PixelsFromTwips(twips, Platform::kDefaultDotsPerInch));
 }
 
 }  // namespace
@@ -31,6 +29,8 @@ void SetClientSize(float width, float height) {
 }
 
 void SetPixelFormatAvailable(bool available) { TheBackend().pixelFormatAvailable = available; }
+
+void SetFailingCall(const char* call) { TheBackend().failingCall = call != nullptr ? call : ""; }
 
 void SetPumpHook(std::function<void()> hook) { TheBackend().pumpHook = std::move(hook); }
 
@@ -70,7 +70,7 @@ float ClientHeight() { return Offscreen::TheBackend().clientHeight; }
 
 HDC DeviceContext() {
   Offscreen::Backend& b = Offscreen::TheBackend();
-  return b.windowExists ? &b.drawable : nullptr;
+  return b.windowExists ? HandleOf(b.drawable) : nullptr;
 }
 
 void ShowMainWindow() {

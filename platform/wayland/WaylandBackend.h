@@ -7,14 +7,15 @@
 // through xdg-decoration, or libdecor's where the compositor draws none; the design size at 96
 // logical pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1
 // with wp_viewporter where offered, the integer output scale otherwise), so that the client size in
-// pixels grows with the scale; pointer input with Shift, Ctrl and Alt from the keyboard
-// (xkbcommon), motions coalesced (WaylandEvents.cpp); the six GDI/WGL calls on EGL, each swap
-// waiting for the previous frame's callback, a little at most, as a swap with vertical sync does
-// (WaylandGdiWgl.cpp); a message box drawn with cairo and pango into shared memory, which needs no
-// EGL (WaylandMessageBox.cpp).
-// What it does not do: report minimising (Wayland tells a client nothing of it, so the client size
-// never reads 0 x 0), place the window (the compositor does), or take keyboard input beyond the
-// modifiers. A lost compositor ends the program at once (WaylandDisplay.cpp).
+// pixels grows with the scale; pointer and touch input (the first touch point as the left button)
+// with Shift, Ctrl and Alt from the keyboard (xkbcommon), through the input layer
+// (WaylandEvents.cpp); the window's configures, close and scale (WaylandWindow.cpp); the six
+// GDI/WGL calls on EGL, each swap waiting for the previous frame's callback, a little at most, as
+// a swap with vertical sync does (WaylandGdiWgl.cpp); a message box drawn with cairo and pango
+// into shared memory, which needs no EGL (WaylandMessageBox.cpp). What it does not do: report
+// minimising (Wayland tells a client nothing of it, so the client size never reads 0 x 0), place
+// the window (the compositor does), or take keyboard input beyond the modifiers. A lost compositor
+// ends the program at once (WaylandDisplay.cpp).
 //
 // The state below is internal to platform/wayland (and to the backend's own tests): one record,
 // reached through TheBackend().
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "platform/wayland/WaylandDpi.h"
 #include "platform/wayland/WaylandPixelFormat.h"
 
@@ -52,7 +54,10 @@ struct libdecor_interface;
 
 namespace Wayland {
 
-// What HDC points at (cast: the X11 backend in the same program has its own record).
+// The app id of every toplevel: the name of the desktop file that gives the windows their icon.
+constexpr char kAppId[] = "lumetra";
+
+// What HDC stands for.
 struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;  // set by SetPixelFormat
@@ -99,11 +104,13 @@ struct Backend {
 
   wl_pointer* pointer = nullptr;
   wl_keyboard* keyboard = nullptr;
+  wl_touch* touch = nullptr;
   xkb_context* xkb = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
 
-  Platform::WindowEvents* events = nullptr;
+  Input::Seat input;                         // the seat's events go to the window through it
+  Platform::WindowEvents* events = nullptr;  // its handlers, for the window's other events
   Platform::WindowProperties properties;
 
   // The main window.
@@ -139,13 +146,10 @@ struct Backend {
   wl_callback* frameCallback = nullptr;
   std::int64_t frameRequestedAtNs = 0;  // CLOCK_MONOTONIC
 
-  // Pointer and keys.
+  // The pointer.
   wl_surface* pointerSurface = nullptr;  // the surface the pointer is over, or null
   double pointerX = 0.0;                 // surface-local, logical pixels
   double pointerY = 0.0;
-  bool motionPending = false;  // a motion not yet delivered
-  std::int16_t buttonsHeld = 0;
-  std::int16_t shift = 0;
   wl_cursor_theme* cursorTheme = nullptr;  // loaded at cursorScale times its size
   int cursorScale = 0;
   wl_surface* cursorSurface = nullptr;
@@ -181,10 +185,8 @@ void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadline
 std::int64_t MonotonicNs();
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
-// Ends the program if the connection has broken.
-void ExitIfLost(Backend& b);
 
-// WaylandWindow.cpp: the main window's surface and toplevel.
+// WaylandWindow.cpp: the main window's surface and toplevel, and their events.
 // The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
 void CreateMainSurface(Backend& b);
 // Asks for the first configure; its resize and paint come from a later pump.
@@ -195,16 +197,9 @@ void DestroyMainSurface(Backend& b);
 void ApplySize(Backend& b, int logicalWidth, int logicalHeight);
 void OnSurfaceScaleChanged(Backend& b);
 
-// WaylandEvents.cpp: the main window's events (configures, close, outputs, scale) and the seat's
-// pointer and keyboard, to the window's handlers.
-void ListenToSurface(Backend& b);                // the surface and its fractional scale
-void ListenToToplevel(Backend& b);               // its xdg_surface and xdg_toplevel
-libdecor_frame_interface* MainFrameInterface();  // the toplevel's, where libdecor makes it
-libdecor_interface* DecorContextInterface();
+// WaylandEvents.cpp: the seat's pointer, keyboard and touch, to the input layer.
 void BindSeat(Backend& b);
 void ReleaseSeat(Backend& b);
-// Delivers a motion that is waiting; done before any other event, and at the end of a pump.
-void DeliverPendingMotion(Backend& b);
 
 // The seam's functions (Platform.h) and the GDI/WGL calls on this backend, which the Linux
 // program's table of backends holds (platform/linux/LinuxConnect.cpp).

@@ -23,12 +23,17 @@ namespace {
 
 // The newest versions the backend knows how to use.
 constexpr std::uint32_t kCompositorVersion = 4;  // damage_buffer
-constexpr std::uint32_t kSeatVersion = 5;        // wl_pointer.frame
+constexpr std::uint32_t kSeatVersion = 3;        // wl_pointer.release, wl_keyboard.release
 constexpr std::uint32_t kOutputVersion = 2;      // wl_output.scale
 constexpr std::uint32_t kWmBaseVersion = 1;
 
 [[noreturn]] void ExitLost() {
   Platform::EndOnLostDisplay("lumetra: lost the connection to the Wayland compositor\n");
+}
+
+// Ends the program if the connection has broken.
+void ExitIfLost(Backend& b) {
+  if (wl_display_get_error(b.display) != 0) ExitLost();
 }
 
 void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
@@ -149,10 +154,6 @@ void Disconnect(Backend& b) {
   DestroyProxy(b.registry, wl_registry_destroy);
   wl_display_disconnect(b.display);
   b.display = nullptr;
-}
-
-void ExitIfLost(Backend& b) {
-  if (wl_display_get_error(b.display) != 0) ExitLost();
 }
 
 void Flush(Backend& b) {

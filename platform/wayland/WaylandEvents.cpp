@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The compositor's events of the main window and the seat, turned into the window's handlers:
-//   first xdg_surface.configure            -> Form_Resize, Form_Paint (the window goes on screen)
-//   configure: maximised or fullscreen     -> Form_Resize, Form_Paint at the size proposed
-//   configure: any other size              -> ignored: the window keeps its design size
-//   wl_surface.enter / leave, wl_output.scale, wp_fractional_scale_v1.preferred_scale
-//                                          -> Form_Resize, Form_Paint when the buffer scale changes
-//   xdg_toplevel.close (or libdecor's)     -> UnloadMainWindow (Form_Unload, then the window goes),
-//                                             once the dispatch that brought it has returned
+// The seat's events, reported to the input layer, which turns them into the window's handlers:
 //   wl_pointer.button left, right, middle  -> Form_MouseDown / Form_MouseUp, Button 1 2 4
 //   wl_pointer.motion                      -> Form_MouseMove, Button = the buttons held
-//   wl_keyboard.modifiers (xkbcommon)      -> the Shift argument of all three
-// Nothing tells of minimising. Motions are coalesced: a motion waits until the next event of any
-// other kind, or the end of the pump, and only the latest of a run is delivered. While a button is
-// held the compositor's implicit grab keeps motions coming past the edges of the window, in surface
-// coordinates.
-#include <libdecor.h>
+//   wl_pointer.leave during a drag         -> Form_MouseUp of the left button (the grab ended)
+//   wl_touch.down / motion / up, cancel    -> the first touch point as the left button
+//   wl_keyboard.modifiers (xkbcommon)      -> the Shift argument of all of them
+//   wl_keyboard.leave                      -> no modifier held any more
+// The layer coalesces motions. While a button is held the compositor's implicit grab keeps motions
+// coming past the edges of the window, in surface coordinates. The main window's own events
+// (configures, close, scale) are in WaylandWindow.cpp.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,9 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fractional-scale-v1-client-protocol.h"
 #include "platform/wayland/WaylandBackend.h"
-#include "xdg-shell-client-protocol.h"
 
 namespace Wayland {
 
@@ -52,6 +44,14 @@ void ReleaseKeyboard(wl_keyboard* keyboard) {
   }
 }
 
+void ReleaseTouch(wl_touch* touch) {
+  if (wl_touch_get_version(touch) >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+    wl_touch_release(touch);
+  } else {
+    wl_touch_destroy(touch);
+  }
+}
+
 // The button of a wl_pointer button event (Linux input codes), or 0 for any other button: those
 // are not mouse buttons to the window.
 std::int16_t ButtonFromLinux(std::uint32_t code) {
@@ -67,21 +67,31 @@ std::int16_t ButtonFromLinux(std::uint32_t code) {
   }
 }
 
-// The Shift argument of the mouse handlers from the modifiers held.
-std::int16_t ShiftFromModifiers(bool shift, bool ctrl, bool alt) {
+// Shift, Ctrl and Alt held in the keyboard's state, as Platform::ShiftKeys bits.
+std::int16_t ModifiersHeld(xkb_state* state) {
+  auto active = [state](const char* name) {
+    return xkb_state_mod_name_is_active(state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+  };
   std::int16_t mask = 0;
-  if (shift) mask |= Platform::kShiftKey;
-  if (ctrl) mask |= Platform::kCtrlKey;
-  if (alt) mask |= Platform::kAltKey;
+  if (active(XKB_MOD_NAME_SHIFT)) mask |= Platform::kShiftKey;
+  if (active(XKB_MOD_NAME_CTRL)) mask |= Platform::kCtrlKey;
+  if (active(XKB_MOD_NAME_ALT)) mask |= Platform::kAltKey;
   return mask;
 }
 
-bool OnMainWindow(const Backend& b) {
-  return b.events != nullptr && b.surface != nullptr && b.pointerSurface == b.surface;
+bool IsMainWindow(const Backend& b, const wl_surface* surface) {
+  return b.events != nullptr && b.surface != nullptr && surface == b.surface;
 }
 
-float ClientX(const Backend& b) { return ClientFromSurface(b.pointerX, Scale120(b)); }
-float ClientY(const Backend& b) { return ClientFromSurface(b.pointerY, Scale120(b)); }
+bool OnMainWindow(const Backend& b) { return IsMainWindow(b, b.pointerSurface); }
+
+// Client coordinates of surface-local ones (logical pixels): the buffer's pixels.
+float ClientX(const Backend& b, double surfaceX) {
+  return ClientFromSurface(surfaceX, Scale120(b));
+}
+float ClientY(const Backend& b, double surfaceY) {
+  return ClientFromSurface(surfaceY, Scale120(b));
+}
 
 // The theme's arrow over the program's surfaces: without one the pointer keeps whatever shape it
 // last had (a resize arrow from a border, say), or none.
@@ -116,7 +126,7 @@ void ShowArrow(Backend& b, wl_pointer* pointer, uint32_t serial) {
 void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                     wl_fixed_t y) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
+  b.input.Flush();
   if (surface != nullptr && (surface == b.surface || surface == b.messageBox.surface))
     ShowArrow(b, pointer, serial);
   b.pointerSurface = surface;
@@ -126,15 +136,9 @@ void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* sur
 
 void OnPointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
-  // Leaving with the left button held means the grab ended elsewhere (the window was hidden
-  // during the drag, say) and its release will not come here: the drag ends now, as that release
-  // would have ended it.
-  if (OnMainWindow(b) && surface == b.surface && (b.buttonsHeld & Platform::kLeftButton)) {
-    b.buttonsHeld &= ~Platform::kLeftButton;
-    b.events->Form_MouseUp(Platform::kLeftButton, b.shift, ClientX(b), ClientY(b));
-  }
-  b.buttonsHeld = 0;
+  // During a drag the grab keeps the pointer here: leaving with the left button held means the
+  // grab ended elsewhere (the window was hidden during the drag, say), and the layer ends the drag.
+  if (IsMainWindow(b, surface)) b.input.PointerLeft();
   b.pointerSurface = nullptr;
 }
 
@@ -142,7 +146,7 @@ void OnPointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
   Backend& b = TheBackend();
   b.pointerX = wl_fixed_to_double(x);
   b.pointerY = wl_fixed_to_double(y);
-  b.motionPending = OnMainWindow(b);
+  if (OnMainWindow(b)) b.input.Moved(ClientX(b, b.pointerX), ClientY(b, b.pointerY));
 }
 
 bool OverOk(const MessageBoxInput& box, double x, double y) {
@@ -151,7 +155,6 @@ bool OverOk(const MessageBoxInput& box, double x, double y) {
 
 void OnPointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
   MessageBoxInput& box = b.messageBox;
   if (box.surface != nullptr) {
     if (b.pointerSurface == box.surface && code == BTN_LEFT &&
@@ -159,15 +162,13 @@ void OnPointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint
       box.dismissed = true;
     return;
   }
-  const std::int16_t button = ButtonFromLinux(code);
-  if (button == 0 || !OnMainWindow(b)) return;
+  if (!OnMainWindow(b)) return;
+  const float x = ClientX(b, b.pointerX);
+  const float y = ClientY(b, b.pointerY);
   if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
-    b.buttonsHeld |= button;
-    b.events->Form_MouseDown(button, b.shift, ClientX(b), ClientY(b));
+    b.input.Pressed(ButtonFromLinux(code), x, y);
   } else {
-    // A release without its press here (pressed before the pointer came in) is still a release.
-    b.buttonsHeld &= ~button;
-    b.events->Form_MouseUp(button, b.shift, ClientX(b), ClientY(b));
+    b.input.Released(ButtonFromLinux(code), x, y);
   }
 }
 
@@ -204,20 +205,16 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
   b.keyState = xkb_state_new(keymap);
 }
 
+// The modifiers held as the focus comes follow at once in a modifiers event.
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
-  DeliverPendingMotion(TheBackend());
+  TheBackend().input.Flush();
 }
 
-void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {
-  Backend& b = TheBackend();
-  DeliverPendingMotion(b);
-  // Keys held as the focus leaves are not seen to go up.
-  b.shift = 0;
-}
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { TheBackend().input.FocusLost(); }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
+  b.input.Flush();
   if (b.messageBox.surface == nullptr || b.keyState == nullptr ||
       state != WL_KEYBOARD_KEY_STATE_PRESSED)
     return;
@@ -231,14 +228,9 @@ void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                  uint32_t locked, uint32_t group) {
   Backend& b = TheBackend();
-  DeliverPendingMotion(b);
   if (b.keyState == nullptr) return;
   xkb_state_update_mask(b.keyState, depressed, latched, locked, 0, 0, group);
-  auto active = [&b](const char* name) {
-    return xkb_state_mod_name_is_active(b.keyState, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-  };
-  b.shift = ShiftFromModifiers(active(XKB_MOD_NAME_SHIFT), active(XKB_MOD_NAME_CTRL),
-                               active(XKB_MOD_NAME_ALT));
+  b.input.ModifiersChanged(ModifiersHeld(b.keyState));
 }
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -246,27 +238,70 @@ void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
                                                 OnKey,    OnModifiers,     OnRepeatInfo};
 
+// A touch on the main window: its first point is the left button. On the message box, a touch on
+// OK dismisses it.
+void OnTouchDown(void*, wl_touch*, uint32_t, uint32_t, wl_surface* surface, int32_t id,
+                 wl_fixed_t x, wl_fixed_t y) {
+  Backend& b = TheBackend();
+  MessageBoxInput& box = b.messageBox;
+  if (box.surface != nullptr) {
+    if (surface == box.surface && OverOk(box, wl_fixed_to_double(x), wl_fixed_to_double(y)))
+      box.dismissed = true;
+    return;
+  }
+  if (IsMainWindow(b, surface))
+    b.input.TouchDown(id, ClientX(b, wl_fixed_to_double(x)), ClientY(b, wl_fixed_to_double(y)));
+}
+
+void OnTouchUp(void*, wl_touch*, uint32_t, uint32_t, int32_t id) { TheBackend().input.TouchUp(id); }
+
+void OnTouchMotion(void*, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl_fixed_t y) {
+  Backend& b = TheBackend();
+  b.input.TouchMoved(id, ClientX(b, wl_fixed_to_double(x)), ClientY(b, wl_fixed_to_double(y)));
+}
+
+// The end of a group of touch events: the layer's coalescing needs no marker.
+void OnTouchFrame(void*, wl_touch*) {}
+// The compositor took the touch points for a gesture of its own.
+void OnTouchCancel(void*, wl_touch*) { TheBackend().input.TouchCancelled(); }
+void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
+const wl_touch_listener kTouchListener = {OnTouchDown,       OnTouchUp,     OnTouchMotion,
+                                          OnTouchFrame,      OnTouchCancel, OnTouchShape,
+                                          OnTouchOrientation};
+
+// Devices come and go with the seat's capabilities (some compositors announce one only at its
+// first use), so each is bound whenever it appears.
 void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
   Backend& b = TheBackend();
   const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
   const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+  const bool touch = capabilities & WL_SEAT_CAPABILITY_TOUCH;
   if (pointer && b.pointer == nullptr) {
     b.pointer = wl_seat_get_pointer(seat);
     wl_pointer_add_listener(b.pointer, &kPointerListener, nullptr);
   } else if (!pointer && b.pointer != nullptr) {
-    DeliverPendingMotion(b);
+    if (OnMainWindow(b)) b.input.PointerLeft();
     ReleasePointer(b.pointer);
     b.pointer = nullptr;
     b.pointerSurface = nullptr;
-    b.buttonsHeld = 0;
   }
   if (keyboard && b.keyboard == nullptr) {
     b.keyboard = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(b.keyboard, &kKeyboardListener, nullptr);
   } else if (!keyboard && b.keyboard != nullptr) {
+    b.input.FocusLost();
     ReleaseKeyboard(b.keyboard);
     b.keyboard = nullptr;
-    b.shift = 0;
+  }
+  if (touch && b.touch == nullptr) {
+    b.touch = wl_seat_get_touch(seat);
+    wl_touch_add_listener(b.touch, &kTouchListener, nullptr);
+  } else if (!touch && b.touch != nullptr) {
+    b.input.TouchCancelled();
+    ReleaseTouch(b.touch);
+    b.touch = nullptr;
   }
 }
 
@@ -274,148 +309,7 @@ void OnSeatName(void*, wl_seat*, const char*) {}
 
 const wl_seat_listener kSeatListener = {OnCapabilities, OnSeatName};
 
-// The main window's events from the compositor: its configures (sizes and states), the close,
-// the outputs it is on and the scale it should be drawn at.
-
-void OnToplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
-  PendingConfigure& pending = TheBackend().pending;
-  pending = PendingConfigure{};
-  pending.width = width;
-  pending.height = height;
-  const auto* state = static_cast<const uint32_t*>(states->data);
-  const size_t count = states->size / sizeof(uint32_t);
-  for (size_t i = 0; i < count; ++i) {
-    if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) pending.maximised = true;
-    if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) pending.fullscreen = true;
-  }
-}
-
-void OnToplevelClose(void*, xdg_toplevel*) { TheBackend().closeRequested = true; }
-
-// configure_bounds and wm_capabilities come with versions of xdg_wm_base not bound.
-const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
-                                                 nullptr};
-
-// The logical size the window takes for a configure: the proposal only when maximised or
-// fullscreen (a fixed-size window ignores any other), else the design size.
-void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& height) {
-  const bool takesProposal = (p.maximised || p.fullscreen) && p.width > 0 && p.height > 0;
-  width = takesProposal ? p.width : b.designWidth;
-  height = takesProposal ? p.height : b.designHeight;
-}
-
-// After the configure is acknowledged: the first shows the window, with the frame its paint
-// draws; later ones redraw at a new size, or just commit to say the configure is taken.
-void Configured(Backend& b, int width, int height) {
-  if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
-    b.configured = true;
-    ApplySize(b, width, height);
-    return;
-  }
-  wl_surface_commit(b.surface);
-}
-
-void OnSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
-  Backend& b = TheBackend();
-  xdg_surface_ack_configure(surface, serial);
-  int width = 0;
-  int height = 0;
-  SizeFor(b, b.pending, width, height);
-  Configured(b, width, height);
-}
-
-const xdg_surface_listener kXdgSurfaceListener = {OnSurfaceConfigure};
-
-void OnEnter(void*, wl_surface*, wl_output* output) {
-  Backend& b = TheBackend();
-  b.enteredOutputs.push_back(output);
-  OnSurfaceScaleChanged(b);
-}
-
-void OnLeave(void*, wl_surface*, wl_output* output) {
-  Backend& b = TheBackend();
-  b.enteredOutputs.erase(std::remove(b.enteredOutputs.begin(), b.enteredOutputs.end(), output),
-                         b.enteredOutputs.end());
-  OnSurfaceScaleChanged(b);
-}
-
-const wl_surface_listener kSurfaceListener = {OnEnter, OnLeave};
-
-void OnPreferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
-  Backend& b = TheBackend();
-  if (static_cast<int>(scale) == b.fractionalScale120 || scale == 0) return;
-  b.fractionalScale120 = static_cast<int>(scale);
-  ApplySize(b, b.logicalWidth, b.logicalHeight);
-}
-
-const wp_fractional_scale_v1_listener kFractionalScaleListener = {OnPreferredScale};
-
-// Where the compositor draws no title bar, libdecor draws one, and the configures come through it.
-void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void*) {
-  Backend& b = TheBackend();
-  PendingConfigure p;
-  if (!libdecor_configuration_get_content_size(configuration, frame, &p.width, &p.height))
-    p.width = p.height = 0;
-  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
-  if (libdecor_configuration_get_window_state(configuration, &state)) {
-    p.maximised = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
-    p.fullscreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
-  }
-  int width = 0;
-  int height = 0;
-  SizeFor(b, p, width, height);
-  libdecor_state* size = libdecor_state_new(width, height);
-  libdecor_frame_commit(frame, size, configuration);
-  libdecor_state_free(size);
-  Configured(b, width, height);
-}
-
-// libdecor calls this from its own handlers (a click on its close button) and goes on using its
-// seat and frame afterwards: the window, and libdecor with it, may go only once it has returned.
-void OnDecorClose(libdecor_frame*, void*) { TheBackend().closeRequested = true; }
-
-void OnDecorCommit(libdecor_frame*, void*) { wl_surface_commit(TheBackend().surface); }
-void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
-
-// libdecor's interfaces end in reserved slots, left null.
-libdecor_frame_interface DecorFrameInterface() {
-  libdecor_frame_interface frame{};
-  frame.configure = OnDecorConfigure;
-  frame.close = OnDecorClose;
-  frame.commit = OnDecorCommit;
-  frame.dismiss_popup = OnDecorDismissPopup;
-  return frame;
-}
-
-libdecor_frame_interface kDecorFrameInterface = DecorFrameInterface();
-
-void OnDecorError(libdecor*, libdecor_error, const char* message) {
-  std::fprintf(stderr, "lumetra: libdecor: %s\n", message);
-}
-
-libdecor_interface DecorInterface() {
-  libdecor_interface context{};
-  context.error = OnDecorError;
-  return context;
-}
-
-libdecor_interface kDecorInterface = DecorInterface();
-
 }  // namespace
-
-void ListenToSurface(Backend& b) {
-  wl_surface_add_listener(b.surface, &kSurfaceListener, nullptr);
-  if (b.fractionalScale != nullptr)
-    wp_fractional_scale_v1_add_listener(b.fractionalScale, &kFractionalScaleListener, nullptr);
-}
-
-void ListenToToplevel(Backend& b) {
-  xdg_surface_add_listener(b.xdgSurface, &kXdgSurfaceListener, nullptr);
-  xdg_toplevel_add_listener(b.toplevel, &kToplevelListener, nullptr);
-}
-
-libdecor_frame_interface* MainFrameInterface() { return &kDecorFrameInterface; }
-libdecor_interface* DecorContextInterface() { return &kDecorInterface; }
 
 void BindSeat(Backend& b) {
   if (b.xkb == nullptr) b.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -429,21 +323,16 @@ void ReleaseSeat(Backend& b) {
   b.cursorTheme = nullptr;
   if (b.pointer != nullptr) ReleasePointer(b.pointer);
   if (b.keyboard != nullptr) ReleaseKeyboard(b.keyboard);
+  if (b.touch != nullptr) ReleaseTouch(b.touch);
   b.pointer = nullptr;
   b.keyboard = nullptr;
+  b.touch = nullptr;
   if (b.keyState != nullptr) xkb_state_unref(b.keyState);
   if (b.keymap != nullptr) xkb_keymap_unref(b.keymap);
   if (b.xkb != nullptr) xkb_context_unref(b.xkb);
   b.keyState = nullptr;
   b.keymap = nullptr;
   b.xkb = nullptr;
-}
-
-void DeliverPendingMotion(Backend& b) {
-  if (!b.motionPending) return;
-  b.motionPending = false;
-  if (!OnMainWindow(b)) return;
-  b.events->Form_MouseMove(b.buttonsHeld, b.shift, ClientX(b), ClientY(b));
 }
 
 }  // namespace Wayland

@@ -12,12 +12,11 @@
 // wait for the next pump, where a run of motions still becomes one. EGL's own swap interval is 0:
 // at 1 it would wait for the callback without a bound.
 //
-// The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0; Wayland
-// compositors blend by it, and Mesa here has no EGL_EXT_present_opaque. So the frame's alpha is
-// set to 1 before it goes out, leaving every piece of GL state as it found it.
+// The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0, while Wayland
+// compositors blend by it: the frame's alpha is set to 1 before it goes out, leaving every piece
+// of GL state as it found it.
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <cstring>
+
 #include <vector>
 
 #include "platform/GL.h"
@@ -27,23 +26,10 @@ namespace Wayland {
 
 namespace {
 
-constexpr BOOL kTrue = 1;
-constexpr BOOL kFalse = 0;
 constexpr std::int64_t kFrameWaitNs = 50'000'000;
 
-DeviceContextRecord* ToDrawable(HDC hdc) { return reinterpret_cast<DeviceContextRecord*>(hdc); }
 EGLContext ToEgl(HGLRC context) { return reinterpret_cast<EGLContext>(context); }
 HGLRC FromEgl(EGLContext context) { return reinterpret_cast<HGLRC>(context); }
-
-bool HasExtension(EGLDisplay display, const char* name) {
-  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-  if (extensions == nullptr) return false;
-  const size_t length = std::strlen(name);
-  for (const char* p = std::strstr(extensions, name); p != nullptr; p = std::strstr(p + 1, name)) {
-    if ((p == extensions || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
-  }
-  return false;
-}
 
 EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
   auto get = [display, config](EGLint attribute) {
@@ -127,7 +113,7 @@ void Present(Backend& b) {
 }  // namespace
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
-  DeviceContextRecord* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->display == EGL_NO_DISPLAY || ppfd == nullptr) return 0;
   std::vector<EglConfigTraits> traits;
   for (EGLConfig config : WindowConfigs(drawable->display))
@@ -138,49 +124,42 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
   Backend& b = TheBackend();
-  DeviceContextRecord* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   // As on Windows, a window gets its format once, and here only while it is still hidden.
   if (drawable != &b.drawable || drawable->display == EGL_NO_DISPLAY || b.surface == nullptr ||
       drawable->config != nullptr || b.shown)
-    return kFalse;
+    return FALSE;
   EGLConfig config = ConfigWithId(drawable->display, iPixelFormat);
-  if (config == nullptr) return kFalse;
+  if (config == nullptr) return FALSE;
   wl_egl_window* window = wl_egl_window_create(b.surface, BufferWidth(b), BufferHeight(b));
-  if (window == nullptr) return kFalse;
-  // The compositor is told to ignore the buffer's alpha, which the scene leaves at 0.
-  std::vector<EGLint> attributes;
-  if (HasExtension(drawable->display, "EGL_EXT_present_opaque")) {
-    attributes.push_back(EGL_PRESENT_OPAQUE_EXT);
-    attributes.push_back(EGL_TRUE);
-  }
-  attributes.push_back(EGL_NONE);
+  if (window == nullptr) return FALSE;
   EGLSurface surface = eglCreateWindowSurface(
-      drawable->display, config, reinterpret_cast<EGLNativeWindowType>(window), attributes.data());
+      drawable->display, config, reinterpret_cast<EGLNativeWindowType>(window), nullptr);
   if (surface == EGL_NO_SURFACE) {
     wl_egl_window_destroy(window);
-    return kFalse;
+    return FALSE;
   }
   drawable->config = config;
   drawable->window = window;
   drawable->surface = surface;
-  return kTrue;
+  return TRUE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
   Backend& b = TheBackend();
-  DeviceContextRecord* drawable = ToDrawable(hdc);
-  if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return kFalse;
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
+  if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return FALSE;
   // Before the first configure a buffer may not be attached; the configure's paint comes later.
-  if (!b.configured) return kTrue;
+  if (!b.configured) return TRUE;
   if (eglGetCurrentSurface(EGL_DRAW) == drawable->surface) MakeBackBufferOpaque();
   if (b.frameCallback != nullptr)
     DispatchQueueUntil(b, b.frameQueue, b.frameRequestedAtNs + kFrameWaitNs, FrameCallbackCame);
   Present(b);
-  return kTrue;
+  return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-  DeviceContextRecord* drawable = ToDrawable(hdc);
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->config == nullptr) return nullptr;
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
   EGLContext context =
@@ -191,21 +170,21 @@ HGLRC wglCreateContext(HDC hdc) {
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   Backend& b = TheBackend();
   const EGLDisplay display = b.drawable.display;
-  if (display == EGL_NO_DISPLAY) return kFalse;
+  if (display == EGL_NO_DISPLAY) return FALSE;
   if (hglrc == nullptr)
-    return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? kTrue : kFalse;
-  DeviceContextRecord* drawable = ToDrawable(hdc);
-  if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return kFalse;
-  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return kFalse;
+    return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? TRUE : FALSE;
+  DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
+  if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return FALSE;
+  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return FALSE;
   // The swap above waits for the frame callback, within a bound; EGL's would wait without one.
   eglSwapInterval(display, 0);
-  return kTrue;
+  return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
   const EGLDisplay display = TheBackend().drawable.display;
-  if (display == EGL_NO_DISPLAY || hglrc == nullptr) return kFalse;
-  return eglDestroyContext(display, ToEgl(hglrc)) ? kTrue : kFalse;
+  if (display == EGL_NO_DISPLAY || hglrc == nullptr) return FALSE;
+  return eglDestroyContext(display, ToEgl(hglrc)) ? TRUE : FALSE;
 }
 
 }  // namespace Wayland

@@ -100,7 +100,7 @@ class MessageBox {
     }
     if (frame_ != nullptr) {
       libdecor_frame_set_title(frame_, title.c_str());
-      libdecor_frame_set_app_id(frame_, "lumetra");
+      libdecor_frame_set_app_id(frame_, kAppId);
       libdecor_frame_set_min_content_size(frame_, layout_.width, layout_.height);
       libdecor_frame_set_max_content_size(frame_, layout_.width, layout_.height);
       libdecor_frame_unset_capabilities(
@@ -115,7 +115,7 @@ class MessageBox {
     toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
     xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
     xdg_toplevel_set_title(toplevel_, title.c_str());
-    xdg_toplevel_set_app_id(toplevel_, "lumetra");
+    xdg_toplevel_set_app_id(toplevel_, kAppId);
     xdg_toplevel_set_min_size(toplevel_, layout_.width, layout_.height);
     xdg_toplevel_set_max_size(toplevel_, layout_.width, layout_.height);
     if (b.decorationManager != nullptr) {
@@ -283,7 +283,8 @@ class MessageBox {
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
   Backend& b = TheBackend();
-  if (b.display == nullptr || b.compositor == nullptr || b.shm == nullptr) return;
+  if (b.display == nullptr || b.compositor == nullptr || b.shm == nullptr)
+    return MessageBoxMetrics::PrintInstead(text, title);
   MessageBox box(b, text, title, style);
   box.Run();
 }

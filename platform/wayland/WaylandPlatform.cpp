@@ -58,7 +58,8 @@ bool CreateMainWindow(const Platform::WindowProperties& properties,
                  name ? name : "");
     return false;
   }
-  b.events = &events;
+  b.input.Attach(&events);
+  b.events = b.input.Handlers();
   b.properties = properties;
   b.designWidth = LogicalFromTwips(properties.ClientWidthTwips);
   b.designHeight = LogicalFromTwips(properties.ClientHeightTwips);
@@ -80,7 +81,7 @@ void DestroyMainWindow() {
 float ClientWidth() { return static_cast<float>(BufferWidth(TheBackend())); }
 float ClientHeight() { return static_cast<float>(BufferHeight(TheBackend())); }
 
-HDC DeviceContext() { return reinterpret_cast<HDC>(&TheBackend().drawable); }
+HDC DeviceContext() { return HandleOf(TheBackend().drawable); }
 
 void ShowMainWindow() {
   Backend& b = TheBackend();
@@ -94,7 +95,7 @@ void PumpEvents() {
   Backend& b = TheBackend();
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
-  DeliverPendingMotion(b);
+  b.input.Flush();
   if (b.closeRequested) {
     b.closeRequested = false;
     UnloadMainWindow();

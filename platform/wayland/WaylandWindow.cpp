@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The main window as an xdg-shell toplevel: title, app id, a fixed size (min = max), the title
 // bar from the compositor (xdg-decoration) or from libdecor, and the buffer at the scale of the
-// outputs it is on. Its events are in WaylandEvents.cpp.
+// outputs it is on. Its events, turned into the window's handlers:
+//   first xdg_surface.configure            -> Form_Resize, Form_Paint (the window goes on screen)
+//   configure: maximised or fullscreen     -> Form_Resize, Form_Paint at the size proposed
+//   configure: any other size              -> ignored: the window keeps its design size
+//   wl_surface.enter / leave, wl_output.scale, wp_fractional_scale_v1.preferred_scale
+//                                          -> Form_Resize, Form_Paint when the buffer scale changes
+//   xdg_toplevel.close (or libdecor's)     -> UnloadMainWindow (Form_Unload, then the window goes),
+//                                             once the dispatch that brought it has returned
+// Nothing tells of minimising. The seat's events are in WaylandEvents.cpp.
 #include <libdecor.h>
 
 #include <algorithm>
@@ -17,13 +25,150 @@ namespace Wayland {
 namespace {
 
 // The desktop entry is lumetra.desktop; compositors match the app id to its name.
-constexpr char kAppId[] = "lumetra";
+
+// The main window's events from the compositor: its configures (sizes and states), the close,
+// the outputs it is on and the scale it should be drawn at.
+
+void OnToplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
+  PendingConfigure& pending = TheBackend().pending;
+  pending = PendingConfigure{};
+  pending.width = width;
+  pending.height = height;
+  const auto* state = static_cast<const uint32_t*>(states->data);
+  const size_t count = states->size / sizeof(uint32_t);
+  for (size_t i = 0; i < count; ++i) {
+    if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) pending.maximised = true;
+    if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) pending.fullscreen = true;
+  }
+}
+
+void OnToplevelClose(void*, xdg_toplevel*) { TheBackend().closeRequested = true; }
+
+// configure_bounds and wm_capabilities come with versions of xdg_wm_base not bound.
+const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
+                                                 nullptr};
+
+// The logical size the window takes for a configure: the proposal only when maximised or
+// fullscreen (a fixed-size window ignores any other), else the design size.
+void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& height) {
+  const bool takesProposal = (p.maximised || p.fullscreen) && p.width > 0 && p.height > 0;
+  width = takesProposal ? p.width : b.designWidth;
+  height = takesProposal ? p.height : b.designHeight;
+}
+
+// After the configure is acknowledged: the first shows the window, with the frame its paint
+// draws; later ones redraw at a new size, or just commit to say the configure is taken.
+void Configured(Backend& b, int width, int height) {
+  if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
+    b.configured = true;
+    ApplySize(b, width, height);
+    return;
+  }
+  wl_surface_commit(b.surface);
+}
+
+void OnSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
+  Backend& b = TheBackend();
+  xdg_surface_ack_configure(surface, serial);
+  int width = 0;
+  int height = 0;
+  SizeFor(b, b.pending, width, height);
+  Configured(b, width, height);
+}
+
+const xdg_surface_listener kXdgSurfaceListener = {OnSurfaceConfigure};
+
+void OnEnter(void*, wl_surface*, wl_output* output) {
+  Backend& b = TheBackend();
+  b.enteredOutputs.push_back(output);
+  OnSurfaceScaleChanged(b);
+}
+
+void OnLeave(void*, wl_surface*, wl_output* output) {
+  Backend& b = TheBackend();
+  b.enteredOutputs.erase(std::remove(b.enteredOutputs.begin(), b.enteredOutputs.end(), output),
+                         b.enteredOutputs.end());
+  OnSurfaceScaleChanged(b);
+}
+
+const wl_surface_listener kSurfaceListener = {OnEnter, OnLeave};
+
+void OnPreferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
+  Backend& b = TheBackend();
+  if (static_cast<int>(scale) == b.fractionalScale120 || scale == 0) return;
+  b.fractionalScale120 = static_cast<int>(scale);
+  ApplySize(b, b.logicalWidth, b.logicalHeight);
+}
+
+const wp_fractional_scale_v1_listener kFractionalScaleListener = {OnPreferredScale};
+
+// Where the compositor draws no title bar, libdecor draws one, and the configures come through it.
+void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void*) {
+  Backend& b = TheBackend();
+  PendingConfigure p;
+  if (!libdecor_configuration_get_content_size(configuration, frame, &p.width, &p.height))
+    p.width = p.height = 0;
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  if (libdecor_configuration_get_window_state(configuration, &state)) {
+    p.maximised = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+    p.fullscreen = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+  }
+  int width = 0;
+  int height = 0;
+  SizeFor(b, p, width, height);
+  libdecor_state* size = libdecor_state_new(width, height);
+  libdecor_frame_commit(frame, size, configuration);
+  libdecor_state_free(size);
+  Configured(b, width, height);
+}
+
+// libdecor calls this from its own handlers (a click on its close button) and goes on using its
+// seat and frame afterwards: the window, and libdecor with it, may go only once it has returned.
+void OnDecorClose(libdecor_frame*, void*) { TheBackend().closeRequested = true; }
+
+void OnDecorCommit(libdecor_frame*, void*) { wl_surface_commit(TheBackend().surface); }
+void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
+
+// libdecor's interfaces end in reserved slots, left null.
+libdecor_frame_interface DecorFrameInterface() {
+  libdecor_frame_interface frame{};
+  frame.configure = OnDecorConfigure;
+  frame.close = OnDecorClose;
+  frame.commit = OnDecorCommit;
+  frame.dismiss_popup = OnDecorDismissPopup;
+  return frame;
+}
+
+libdecor_frame_interface kDecorFrameInterface = DecorFrameInterface();
+
+void OnDecorError(libdecor*, libdecor_error, const char* message) {
+  std::fprintf(stderr, "lumetra: libdecor: %s\n", message);
+}
+
+libdecor_interface DecorInterface() {
+  libdecor_interface context{};
+  context.error = OnDecorError;
+  return context;
+}
+
+libdecor_interface kDecorInterface = DecorInterface();
+
+void ListenToSurface(Backend& b) {
+  wl_surface_add_listener(b.surface, &kSurfaceListener, nullptr);
+  if (b.fractionalScale != nullptr)
+    wp_fractional_scale_v1_add_listener(b.fractionalScale, &kFractionalScaleListener, nullptr);
+}
+
+void ListenToToplevel(Backend& b) {
+  xdg_surface_add_listener(b.xdgSurface, &kXdgSurfaceListener, nullptr);
+  xdg_toplevel_add_listener(b.toplevel, &kToplevelListener, nullptr);
+}
 
 // The toplevel through libdecor: false where it cannot decorate (no plugin, say).
 bool DecorateWithLibdecor(Backend& b) {
-  b.decorContext = libdecor_new(b.display, DecorContextInterface());
+  b.decorContext = libdecor_new(b.display, &kDecorInterface);
   if (b.decorContext == nullptr) return false;
-  b.decorFrame = libdecor_decorate(b.decorContext, b.surface, MainFrameInterface(), nullptr);
+  b.decorFrame = libdecor_decorate(b.decorContext, b.surface, &kDecorFrameInterface, nullptr);
   if (b.decorFrame == nullptr) {
     libdecor_unref(b.decorContext);
     b.decorContext = nullptr;
@@ -113,6 +258,8 @@ void DestroyMainSurface(Backend& b) {
   b.surface = nullptr;
   b.enteredOutputs.clear();
   b.configured = false;
+  // Nothing of the seat's reaches a window that has gone (a touch lifted afterwards, say).
+  b.input.Attach(nullptr);
 }
 
 void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {

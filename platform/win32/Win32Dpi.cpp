@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/Win32Dpi.h"
 
-#include "platform/Twips.h"
-
 namespace Win32 {
 
 namespace {
@@ -25,10 +23,6 @@ UINT DisplayDpi() {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
-}
-
-int PixelsFromTwips(int twips, UINT dpi) {
-  return MulDiv(twips, static_cast<int>(dpi), Platform::kTwipsPerInch);
 }
 
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi) {

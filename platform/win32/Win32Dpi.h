@@ -9,9 +9,6 @@ namespace Win32 {
 // The system dpi: what the primary display has, as a dpi-aware process sees it.
 UINT DisplayDpi();
 
-// twips x dpi / 1440, rounded to the nearest pixel (halves away from zero).
-int PixelsFromTwips(int twips, UINT dpi);
-
 // The window size whose client area is clientWidth x clientHeight pixels for a window of these
 // styles, with the frame measured at `dpi` where Windows can (10, version 1607 on) and at the
 // system dpi elsewhere.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
+#include "platform/Twips.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Dpi.h"
 
@@ -41,8 +42,8 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   }
   const UINT dpi = Win32::DisplayDpi();
   const SIZE outer =
-      Win32::WindowSizeForClient(Win32::PixelsFromTwips(properties.ClientWidthTwips, dpi),
-                                 Win32::PixelsFromTwips(properties.ClientHeightTwips, dpi),
+      Win32::WindowSizeForClient(Platform::PixelsFromTwips(properties.ClientWidthTwips, dpi),
+                                 Platform::PixelsFromTwips(properties.ClientHeightTwips, dpi),
                                  Win32::kMainWindowStyle, Win32::kMainWindowExStyle, dpi);
 
   b.input.Attach(&events);

@@ -23,7 +23,9 @@
 
 #include "platform/input/Input.h"
 
-// What HDC points at. It outlives the X windows it names: SetPixelFormat replaces the window and
+namespace X11 {
+
+// What HDC stands for. It outlives the X windows it names: SetPixelFormat replaces the window and
 // the handle stays valid.
 struct DeviceContextRecord {
   Display* display = nullptr;
@@ -32,14 +34,13 @@ struct DeviceContextRecord {
   GLXFBConfig config = nullptr;  // set by SetPixelFormat
 };
 
-namespace X11 {
-
 struct Atoms {
   Atom wmProtocols;
   Atom wmDeleteWindow;
   Atom wmState;
   Atom netWmName;
   Atom netWmIcon;
+  Atom netWmPid;
   Atom netWmWindowType;
   Atom netWmWindowTypeDialog;
   Atom utf8String;
@@ -78,6 +79,13 @@ void CloseDisplay(Backend& b);
 // X11Window.cpp: an X window for the main window with all its properties, of the given visual
 // (CopyFromParent for the screen's default) and colormap (0 for the parent's).
 Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colormap);
+// The properties of every top-level window of the program (the main window, the message box): its
+// caption, class, a fixed size of width x height (placed at `position`, or where the window
+// manager likes when null), the close protocol, and the process and machine that own it
+// (_NET_WM_PID, WM_CLIENT_MACHINE, so that a window manager can offer to end a viewer that no
+// longer answers).
+void SetToplevelProperties(const Backend& b, Window window, const std::string& caption, int width,
+                           int height, const XPoint* position);
 // Forgets the window and its colormap, destroying both.
 void DestroyMainXWindow(Backend& b);
 // Gives the main window the input focus (a refusal while it is not viewable is ignored).

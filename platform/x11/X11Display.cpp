@@ -37,21 +37,18 @@ void InternAtoms(Display* display, Atoms& atoms) {
       const_cast<char*>("WM_STATE"),
       const_cast<char*>("_NET_WM_NAME"),
       const_cast<char*>("_NET_WM_ICON"),
+      const_cast<char*>("_NET_WM_PID"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE"),
       const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
       const_cast<char*>("UTF8_STRING"),
       const_cast<char*>("_LUMETRA_MESSAGE_TEXT"),
   };
   Atom* slots[] = {
-      &atoms.wmProtocols,
-      &atoms.wmDeleteWindow,
-      &atoms.wmState,
-      &atoms.netWmName,
-      &atoms.netWmIcon,
-      &atoms.netWmWindowType,
-      &atoms.netWmWindowTypeDialog,
-      &atoms.utf8String,
-      &atoms.messageText,
+      &atoms.wmProtocols,     &atoms.wmDeleteWindow,
+      &atoms.wmState,         &atoms.netWmName,
+      &atoms.netWmIcon,       &atoms.netWmPid,
+      &atoms.netWmWindowType, &atoms.netWmWindowTypeDialog,
+      &atoms.utf8String,      &atoms.messageText,
   };
   static_assert(std::size(names) == std::size(slots), "one slot per atom name");
   Atom values[std::size(names)];

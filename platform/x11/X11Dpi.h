@@ -10,7 +10,7 @@ typedef struct _XDisplay Display;
 namespace X11 {
 
 // The resolution assumed when the X resources do not give one.
-constexpr double kDefaultDpi = 96.0;
+constexpr double kDefaultDpi = Platform::kDefaultDotsPerInch;
 
 // Xft.dpi from the X resource string (the RESOURCE_MANAGER text that XResourceManagerString
 // returns; null when the server has none), or kDefaultDpi when it is missing, unreadable or not
@@ -19,8 +19,5 @@ double DpiFromResources(const char* resources);
 
 // The display's resolution, from the resources its server holds.
 double DisplayDpi(Display* display);
-
-// The design size in pixels at a resolution.
-using Platform::PixelsFromTwips;
 
 }  // namespace X11

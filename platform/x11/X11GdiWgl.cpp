@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr BOOL kTrue = 1;
-constexpr BOOL kFalse = 0;
-
 GLXContext ToGlx(HGLRC context) { return reinterpret_cast<GLXContext>(context); }
 HGLRC FromGlx(GLXContext context) { return reinterpret_cast<HGLRC>(context); }
 
@@ -55,13 +52,14 @@ GLXFBConfig ConfigNumber(Display* display, int screen, int number) {
 namespace X11 {
 
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
-  if (hdc == nullptr || hdc->display == nullptr || ppfd == nullptr) return 0;
-  Display* display = hdc->display;
+  DeviceContextRecord* dc = RecordOf<DeviceContextRecord>(hdc);
+  if (dc == nullptr || dc->display == nullptr || ppfd == nullptr) return 0;
+  Display* display = dc->display;
   if (!HasGlx(display)) return 0;
 
   const std::vector<int> attributes = X11::FbConfigAttributes(*ppfd);
   int matches = 0;
-  GLXFBConfig* sorted = glXChooseFBConfig(display, hdc->screen, attributes.data(), &matches);
+  GLXFBConfig* sorted = glXChooseFBConfig(display, dc->screen, attributes.data(), &matches);
   if (sorted == nullptr) return 0;
   // GLX sorts the matches best first; the first that really meets the request wins.
   GLXFBConfig chosen = nullptr;
@@ -72,29 +70,30 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
   if (chosen == nullptr) return 0;
 
   int count = 0;
-  GLXFBConfig* all = glXGetFBConfigs(display, hdc->screen, &count);
+  GLXFBConfig* all = glXGetFBConfigs(display, dc->screen, &count);
   const int number = X11::PixelFormatNumber(all, count, chosen);
   if (all != nullptr) XFree(all);
   return number;
 }
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
+  DeviceContextRecord* dc = RecordOf<DeviceContextRecord>(hdc);
   X11::Backend& b = X11::TheBackend();
   // As on Windows, a window gets its format once, and here only while it is still hidden.
-  if (hdc != &b.drawable || hdc->display == nullptr || hdc->window == 0 || hdc->config != nullptr ||
-      b.shown || !HasGlx(hdc->display))
-    return kFalse;
-  GLXFBConfig config = ConfigNumber(hdc->display, hdc->screen, iPixelFormat);
-  if (config == nullptr) return kFalse;
-  XVisualInfo* visual = glXGetVisualFromFBConfig(hdc->display, config);
-  if (visual == nullptr) return kFalse;
+  if (dc != &b.drawable || dc->display == nullptr || dc->window == 0 || dc->config != nullptr ||
+      b.shown || !HasGlx(dc->display))
+    return FALSE;
+  GLXFBConfig config = ConfigNumber(dc->display, dc->screen, iPixelFormat);
+  if (config == nullptr) return FALSE;
+  XVisualInfo* visual = glXGetVisualFromFBConfig(dc->display, config);
+  if (visual == nullptr) return FALSE;
 
   // An X window's visual is fixed when it is created, so the hidden window is made again with the
   // configuration's visual and a colormap to match.
-  Display* display = hdc->display;
+  Display* display = dc->display;
   X11::ErrorTrap trap(display);
   const Colormap colormap =
-      XCreateColormap(display, RootWindow(display, hdc->screen), visual->visual, AllocNone);
+      XCreateColormap(display, RootWindow(display, dc->screen), visual->visual, AllocNone);
   X11::DestroyMainXWindow(b);
   b.colormap = colormap;
   b.drawable.window = X11::CreateMainXWindow(b, visual->visual, visual->depth, colormap);
@@ -102,49 +101,52 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
   // The server refused the colormap or the window: neither is left behind.
   if (trap.Failed()) {
     X11::DestroyMainXWindow(b);
-    return kFalse;
+    return FALSE;
   }
   b.drawable.config = config;
-  return kTrue;
+  return TRUE;
 }
 
 BOOL SwapBuffers(HDC hdc) {
-  if (hdc == nullptr || hdc->display == nullptr || hdc->window == 0) return kFalse;
-  glXSwapBuffers(hdc->display, hdc->window);
-  return kTrue;
+  DeviceContextRecord* dc = RecordOf<DeviceContextRecord>(hdc);
+  if (dc == nullptr || dc->display == nullptr || dc->window == 0) return FALSE;
+  glXSwapBuffers(dc->display, dc->window);
+  return TRUE;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
-  if (hdc == nullptr || hdc->display == nullptr || hdc->config == nullptr) return nullptr;
+  DeviceContextRecord* dc = RecordOf<DeviceContextRecord>(hdc);
+  if (dc == nullptr || dc->display == nullptr || dc->config == nullptr) return nullptr;
   // An indirect context on a server without indirect GLX, say, fails only in the server's
   // answer, after the call has returned a context.
-  X11::ErrorTrap trap(hdc->display);
-  GLXContext context = glXCreateNewContext(hdc->display, hdc->config, GLX_RGBA_TYPE, nullptr, True);
+  X11::ErrorTrap trap(dc->display);
+  GLXContext context = glXCreateNewContext(dc->display, dc->config, GLX_RGBA_TYPE, nullptr, True);
   if (trap.Failed()) {
-    if (context != nullptr) glXDestroyContext(hdc->display, context);
+    if (context != nullptr) glXDestroyContext(dc->display, context);
     return nullptr;
   }
   return FromGlx(context);
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+  DeviceContextRecord* dc = RecordOf<DeviceContextRecord>(hdc);
   Display* display = X11::TheBackend().display;
-  if (display == nullptr) return kFalse;
+  if (display == nullptr) return FALSE;
   X11::ErrorTrap trap(display);
   Bool made = False;
   if (hglrc == nullptr) {
     made = glXMakeContextCurrent(display, None, None, nullptr);
-  } else if (hdc != nullptr && hdc->window != 0) {
-    made = glXMakeContextCurrent(hdc->display, hdc->window, hdc->window, ToGlx(hglrc));
+  } else if (dc != nullptr && dc->window != 0) {
+    made = glXMakeContextCurrent(dc->display, dc->window, dc->window, ToGlx(hglrc));
   }
-  return made && !trap.Failed() ? kTrue : kFalse;
+  return made && !trap.Failed() ? TRUE : FALSE;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
   Display* display = X11::TheBackend().display;
-  if (display == nullptr || hglrc == nullptr) return kFalse;
+  if (display == nullptr || hglrc == nullptr) return FALSE;
   glXDestroyContext(display, ToGlx(hglrc));
-  return kTrue;
+  return TRUE;
 }
 
 }  // namespace X11

@@ -143,40 +143,14 @@ class MessageBox {
                       static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
 
-    const auto* titleBytes = reinterpret_cast<const unsigned char*>(title.data());
-    const int titleLength = static_cast<int>(title.size());
-    XChangeProperty(display_, window_, XA_WM_NAME, XA_STRING, 8, PropModeReplace, titleBytes,
-                    titleLength);
-    XChangeProperty(display_, window_, b_.atoms.netWmName, b_.atoms.utf8String, 8, PropModeReplace,
-                    titleBytes, titleLength);
+    const XPoint position{static_cast<short>(x), static_cast<short>(y)};
+    SetToplevelProperties(b_, window_, title, width_, height_, &position);
     // The message as text, for screen readers and scripts that cannot read pixels.
     XChangeProperty(display_, window_, b_.atoms.messageText, b_.atoms.utf8String, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                     static_cast<int>(text.size()));
     XChangeProperty(display_, window_, b_.atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&b_.atoms.netWmWindowTypeDialog), 1);
-
-    XClassHint classHint;
-    classHint.res_name = const_cast<char*>("lumetra");
-    classHint.res_class = const_cast<char*>("Lumetra");
-    XSetClassHint(display_, window_, &classHint);
-
-    XSizeHints sizeHints{};
-    sizeHints.flags = PPosition | PMinSize | PMaxSize;
-    sizeHints.x = x;
-    sizeHints.y = y;
-    sizeHints.min_width = sizeHints.max_width = width_;
-    sizeHints.min_height = sizeHints.max_height = height_;
-    XSetWMNormalHints(display_, window_, &sizeHints);
-
-    XWMHints wmHints{};
-    wmHints.flags = InputHint | StateHint;
-    wmHints.input = True;
-    wmHints.initial_state = NormalState;
-    XSetWMHints(display_, window_, &wmHints);
-
-    Atom protocols[] = {b_.atoms.wmDeleteWindow};
-    XSetWMProtocols(display_, window_, protocols, 1);
   }
 
   void TakeFocus() { XSetInputFocus(display_, window_, RevertToParent, CurrentTime); }
@@ -290,11 +264,7 @@ class MessageBox {
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
   const X11::Backend& b = X11::TheBackend();
-  if (b.display == nullptr) {
-    // No display to show it on: the message still reaches someone.
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return;
-  }
+  if (b.display == nullptr) return MessageBoxMetrics::PrintInstead(text, title);
   X11::MessageBox box(b, text, title, style);
   box.Run();
 }

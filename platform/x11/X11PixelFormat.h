@@ -9,8 +9,10 @@
 
 namespace X11 {
 
-// The attribute list (None-terminated) that asks GLX for what the descriptor asks Windows:
-// the drawable, the pixel type, the buffering, and every bit count as a minimum. cColorBits
+// The attribute list (None-terminated) that asks GLX for what the program's request asks Windows:
+// a window drawable, RGBA, the buffering, and the colour, alpha, depth and stencil bits as
+// minima (the request sets nothing else: no stereo, bitmap, colour index, accumulation or aux
+// buffers). cColorBits
 // excludes alpha on Windows, but GLX has no attribute for red + green + blue; GLX_BUFFER_SIZE
 // (which counts alpha too) is the nearest, and MeetsRequest checks the colour bits properly
 // afterwards.

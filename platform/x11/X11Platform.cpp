@@ -28,8 +28,8 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   b.events = b.input.Handlers();
   b.properties = properties;
   const double dpi = DisplayDpi(b.display);
-  b.width = PixelsFromTwips(properties.ClientWidthTwips, dpi);
-  b.height = PixelsFromTwips(properties.ClientHeightTwips, dpi);
+  b.width = Platform::PixelsFromTwips(properties.ClientWidthTwips, dpi);
+  b.height = Platform::PixelsFromTwips(properties.ClientHeightTwips, dpi);
   b.drawable.display = b.display;
   b.drawable.screen = DefaultScreen(b.display);
   bool created = false;
@@ -66,7 +66,7 @@ float ClientHeight() {
   return IsMinimised(b) ? 0.0f : static_cast<float>(b.height);
 }
 
-HDC DeviceContext() { return &TheBackend().drawable; }
+HDC DeviceContext() { return HandleOf(TheBackend().drawable); }
 
 void ShowMainWindow() {
   Backend& b = TheBackend();

@@ -6,7 +6,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
+#include <climits>
 #include <iterator>
 
 #include "LumetraIcon.h"
@@ -18,39 +20,18 @@ namespace {
 constexpr long kMainWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask |
                                    ButtonReleaseMask | PointerMotionMask | PropertyChangeMask;
 
-void SetCaption(const Backend& b, Window window) {
-  const std::string& caption = b.properties.Caption;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(caption.data());
-  const int length = static_cast<int>(caption.size());
-  // WM_NAME is what older tools (xdotool search --name among them) read; as a STRING it is
-  // Latin-1, which holds an ASCII caption unchanged. Window managers prefer the UTF-8 one.
-  XChangeProperty(b.display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
-  XChangeProperty(b.display, window, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
-  XChangeProperty(b.display, window, b.atoms.netWmName, b.atoms.utf8String, 8, PropModeReplace,
-                  bytes, length);
-}
-
-void SetClassAndHints(const Backend& b, Window window) {
-  XClassHint classHint;
-  classHint.res_name = const_cast<char*>("lumetra");
-  classHint.res_class = const_cast<char*>("Lumetra");
-  XSetClassHint(b.display, window, &classHint);
-
-  // A fixed border: the smallest and the largest size are the size.
-  XSizeHints sizeHints{};
-  sizeHints.flags = PMinSize | PMaxSize;
-  sizeHints.min_width = sizeHints.max_width = b.width;
-  sizeHints.min_height = sizeHints.max_height = b.height;
-  XSetWMNormalHints(b.display, window, &sizeHints);
-
-  XWMHints wmHints{};
-  wmHints.flags = InputHint | StateHint;
-  wmHints.input = True;
-  wmHints.initial_state = NormalState;
-  XSetWMHints(b.display, window, &wmHints);
-
-  Atom protocols[] = {b.atoms.wmDeleteWindow};
-  XSetWMProtocols(b.display, window, protocols, 1);
+void SetOwningProcess(const Backend& b, Window window) {
+  // A pid means something only on its own machine, so the two go together.
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return;
+  XTextProperty machine{};
+  char* list[] = {host};
+  if (XStringListToTextProperty(list, 1, &machine) == 0) return;
+  XSetWMClientMachine(b.display, window, &machine);
+  XFree(machine.value);
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(b.display, window, b.atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 void SetWindowIcon(const Backend& b, Window window) {
@@ -61,6 +42,45 @@ void SetWindowIcon(const Backend& b, Window window) {
 }
 
 }  // namespace
+
+void SetToplevelProperties(const Backend& b, Window window, const std::string& caption, int width,
+                           int height, const XPoint* position) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(caption.data());
+  const int length = static_cast<int>(caption.size());
+  // WM_NAME is what older tools (xdotool search --name among them) read; as a STRING it is
+  // Latin-1, which holds an ASCII caption unchanged. Window managers prefer the UTF-8 one.
+  XChangeProperty(b.display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+  XChangeProperty(b.display, window, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+  XChangeProperty(b.display, window, b.atoms.netWmName, b.atoms.utf8String, 8, PropModeReplace,
+                  bytes, length);
+
+  XClassHint classHint;
+  classHint.res_name = const_cast<char*>("lumetra");
+  classHint.res_class = const_cast<char*>("Lumetra");
+  XSetClassHint(b.display, window, &classHint);
+
+  // A fixed border: the smallest and the largest size are the size.
+  XSizeHints sizeHints{};
+  sizeHints.flags = PMinSize | PMaxSize;
+  sizeHints.min_width = sizeHints.max_width = width;
+  sizeHints.min_height = sizeHints.max_height = height;
+  if (position != nullptr) {
+    sizeHints.flags |= PPosition;
+    sizeHints.x = position->x;
+    sizeHints.y = position->y;
+  }
+  XSetWMNormalHints(b.display, window, &sizeHints);
+
+  XWMHints wmHints{};
+  wmHints.flags = InputHint | StateHint;
+  wmHints.input = True;
+  wmHints.initial_state = NormalState;
+  XSetWMHints(b.display, window, &wmHints);
+
+  Atom protocols[] = {b.atoms.wmDeleteWindow};
+  XSetWMProtocols(b.display, window, protocols, 1);
+  SetOwningProcess(b, window);
+}
 
 Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colormap) {
   Display* display = b.display;
@@ -79,8 +99,7 @@ Window CreateMainXWindow(Backend& b, Visual* visual, int depth, Colormap colorma
   const Window window = XCreateWindow(
       display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(b.width),
       static_cast<unsigned>(b.height), 0, depth, InputOutput, visual, mask, &attributes);
-  SetCaption(b, window);
-  SetClassAndHints(b, window);
+  SetToplevelProperties(b, window, b.properties.Caption, b.width, b.height, nullptr);
   SetWindowIcon(b, window);
   return window;
 }

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""The Linux viewer's command line: `--help` and `--version` as the first argument answer on
-standard output and exit 0 without touching a display, whatever DISPLAY says; any other
-argument is ignored and the viewer starts. The viewer is $LUMETRA_BINARY, the version CMake's
+"""The Linux viewer's command line: `--help` (`-h`) and `--version` (`-V`) as the first
+argument answer on standard output and exit 0 without touching a display, whatever DISPLAY
+says; any other argument is ignored and the viewer starts. The viewer is $LUMETRA_BINARY, the version CMake's
 project version $LUMETRA_VERSION."""
 
 import os
@@ -44,25 +44,34 @@ def run(args, display, stdout=subprocess.PIPE):
 class Answers(unittest.TestCase):
     def test_version_prints_the_project_version_alone(self):
         for display in NO_DISPLAY:
-            with self.subTest(DISPLAY=display):
-                done = run(["--version"], display)
-                self.assertEqual((done.returncode, done.stdout, done.stderr),
-                                 (0, "lumetra %s\n" % VERSION, ""))
+            for option in ("--version", "-V"):
+                with self.subTest(DISPLAY=display, option=option):
+                    done = run([option], display)
+                    self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                     (0, "lumetra %s\n" % VERSION, ""))
 
     def test_help_prints_the_usage_the_gestures_and_the_exit_statuses(self):
         for display in NO_DISPLAY:
-            with self.subTest(DISPLAY=display):
-                done = run(["--help", "ignored"], display)
-                self.assertEqual((done.returncode, done.stderr), (0, ""))
-                self.assertTrue(done.stdout.startswith("Usage: lumetra [--help | --version]\n"),
-                                done.stdout)
-                for text in ("grey cube under a pale green light", "Left-drag",
-                             "Shift+left-drag", "Close the window", "--version",
-                             "Exit status: 0"):
-                    self.assertIn(text, done.stdout)
+            for option in ("--help", "-h"):
+                with self.subTest(DISPLAY=display, option=option):
+                    done = run([option, "ignored"], display)
+                    self.assertEqual((done.returncode, done.stderr), (0, ""))
+                    self.assertTrue(done.stdout.startswith(
+                        "Usage: lumetra [-h | --help | -V | --version]\n"), done.stdout)
+                    for text in ("grey cube under a pale green light", "Left-drag",
+                                 "Shift+left-drag", "Close the window", "-V, --version",
+                                 "Exit status: 0"):
+                        self.assertIn(text, done.stdout)
+
+    def test_help_fits_an_80_column_terminal(self):
+        lines = run(["--help"], None).stdout.splitlines()
+        self.assertGreater(len(lines), 10)
+        # 79 at most: a character in the last column makes some terminals wrap.
+        wide = [line for line in lines if len(line) > 79 or "\t" in line]
+        self.assertEqual(wide, [])
 
     def test_an_answer_that_cannot_be_written_fails(self):
-        for args in (["--help"], ["--version"]):
+        for args in (["--help"], ["--version"], ["-h"], ["-V"]):
             with self.subTest(args=args), open("/dev/full", "w") as full:
                 done = run(args, None, stdout=full)
                 self.assertEqual(done.returncode, 1)
@@ -71,7 +80,8 @@ class Answers(unittest.TestCase):
     def test_any_other_argument_goes_to_the_display(self):
         # The contrast to the answers above: without a display these start the viewer, which
         # fails with its one line about the display.
-        for args in (["help"], ["--help=all"], ["-h"], ["--HELP"], ["-", "--version"]):
+        for args in (["help"], ["--help=all"], ["-H"], ["-v"], ["-hV"], ["--HELP"],
+                     ["-", "--version"], ["-x", "-h"]):
             for display in (None, unused_display()):
                 with self.subTest(args=args, DISPLAY=display):
                     done = run(args, display)
@@ -81,7 +91,7 @@ class Answers(unittest.TestCase):
 
 class IgnoredArguments(unittest.TestCase):
     def test_the_viewer_starts_and_closes_with_any_other_arguments(self):
-        for args in (["foo"], ["--versions"], ["-v"], ["", "--help"], ["--", "--help"]):
+        for args in (["foo"], ["--versions"], ["-v"], ["", "--help"], ["--", "-V"]):
             with self.subTest(args=args), XServer() as x:
                 app = Program(x, [VIEWER] + args)
                 window = x.wait_for_window("^Lumetra$")

@@ -2,7 +2,7 @@
 """What the viewer's scene must look like on screen, for the tests that read its pixels back:
 the window titles, the client size, the lit-pixel predicate, the front face's size, and the
 fixed-function lighting equation worked out from the lighting state the viewer sets (the same
-state tests/window/load_state_test.cpp reads back from the GL)."""
+state tests/window/LoadStateTest.cpp reads back from the GL)."""
 
 import math
 import struct

@@ -30,8 +30,8 @@ from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
 from lumetra_e2e import is_red, is_white  # noqa: E402
 from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
                    silhouette)
-from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, STILL_CAPTURES, SKIPPED,  # noqa: E402
-                         cube_of_scale)
+from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, FATAL_TEXT, STILL_CAPTURES,  # noqa: E402
+                         SKIPPED, cube_of_scale)
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
@@ -476,7 +476,9 @@ class LostCompositor(unittest.TestCase):
                 status = s.app.wait(timeout=LOST_DEADLINE + 3)
                 self.assertLessEqual(time.monotonic() - killed, promised(LOST_DEADLINE))
                 self.assertEqual(status, 1)
-                self.assertEqual(s.app.stderr(), LOST)
+                # The box came after the line that says why.
+                said = "lumetra: " + FATAL_TEXT + "\n" if name == "in the fatal box" else ""
+                self.assertEqual(s.app.stderr(), said + LOST)
 
 
 class FatalError(unittest.TestCase):
@@ -510,6 +512,7 @@ class FatalError(unittest.TestCase):
                     self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
                 s.rect = rect
                 self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
+                self.assertEqual(s.app.stderr(), "lumetra: " + FATAL_TEXT + "\n")
                 self.assertEqual(s.sway.views(BOX), [])
                 self.assertEqual(s.sway.views(MAIN), [])
                 s.sway.stop()

@@ -5,6 +5,7 @@ The viewer is $LUMETRA_BINARY."""
 
 import contextlib
 import os
+import socket
 import sys
 import unittest
 
@@ -49,6 +50,9 @@ class FatalErrorBox(unittest.TestCase):
             self.assertEqual(x.text_property(box, "WM_NAME"), "Fatal Error In Lumetra")
             self.assertEqual(x.text_property(box, "_NET_WM_NAME"), "Fatal Error In Lumetra")
             self.assertEqual(x.text_property(box, "_LUMETRA_MESSAGE_TEXT"), TEXT)
+            # A window manager can offer to end the program behind the box.
+            self.assertEqual(x.cardinal_property(box, "_NET_WM_PID"), [app.process.pid])
+            self.assertEqual(x.text_property(box, "WM_CLIENT_MACHINE"), socket.gethostname())
             picture = x.wait_for_picture(box, lambda p: p.count(is_red) > 200,
                                          "the box to be drawn")
             # The stop icon: a red disc of 32 pixels, white strokes crossing at its centre.
@@ -89,7 +93,8 @@ class FatalErrorBox(unittest.TestCase):
                 assert_main_window_hidden(self, x)
                 dismiss(x, box)
                 self.assertEqual(app.wait(timeout=2.0), FATAL_STATUS, app.stderr())
-                self.assertEqual(app.stderr(), "")
+                # The box's message, once, for a terminal or a script that started the viewer.
+                self.assertEqual(app.stderr(), "lumetra: " + TEXT + "\n")
                 self.assertEqual(x.windows(BOX, visible=False), [])
                 self.assertEqual(x.windows(MAIN, visible=False), [])
 

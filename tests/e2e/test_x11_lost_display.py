@@ -18,6 +18,7 @@ from scene import BOX, MAIN, first_frame as shown  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"
+FATAL_LINE = "lumetra: Fatal Error: Could not retrieve pixel format!\n"
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 BURST_TIMEOUT = 300.0
 
@@ -83,7 +84,9 @@ class LostDisplay(unittest.TestCase):
                 status = app.wait(timeout=2.0)
                 self.assertLess(time.monotonic() - started, promised(2.0))
                 self.assertEqual(status, 1, "a negative status is a signal")
-                self.assertEqual(app.stderr(), MESSAGE)
+                # In the box, the line that says why it came up is already there.
+                said = FATAL_LINE if not glx else ""
+                self.assertEqual(app.stderr(), said + MESSAGE)
 
 
 class NoDisplay(unittest.TestCase):

@@ -3,6 +3,7 @@
 reaching it, and closing it. The viewer is $LUMETRA_BINARY."""
 
 import os
+import socket
 import subprocess
 import sys
 import time
@@ -77,6 +78,12 @@ class MainWindow(unittest.TestCase):
                                                          "WM_CLASS"))
         self.assertIn("WM_DELETE_WINDOW",
                       self.x.run("xprop", "-id", str(self.window), "WM_PROTOCOLS"))
+
+    def test_names_its_process_and_machine_for_a_force_quit(self):
+        self.assertEqual(self.x.cardinal_property(self.window, "_NET_WM_PID"),
+                         [self.app.process.pid])
+        self.assertEqual(self.x.text_property(self.window, "WM_CLIENT_MACHINE"),
+                         socket.gethostname())
 
     def test_icon_carries_the_16_32_and_48_pixel_pictures(self):
         icon = self.x.cardinal_property(self.window, "_NET_WM_ICON")

@@ -113,6 +113,17 @@ for file in lumetra.exe readme.txt; do
   cmp -s "$installed/$file" "$build/packaging/msi/$file" ||
     fail "Program Files/Lumetra/$file is missing or not the packaged one"
 done
+# The installed readme tells how the installer's copy is started and removed, not the zip's way.
+python3 - "$installed/readme.txt" <<'PY' || fail "the installed readme.txt"
+import sys
+flat = " ".join(open(sys.argv[1], encoding="ascii").read().split())
+for said in ("Settings > Apps", "msiexec /x", "Start menu"):
+    if said not in flat:
+        sys.exit("FAIL: the installed readme.txt does not say %r" % said)
+for unsaid in ("needs no installation", "delete the folder"):
+    if unsaid in flat:
+        sys.exit("FAIL: the installed readme.txt says %r, true of the zip only" % unsaid)
+PY
 added=$(comm -13 "$work/msi-files-before.txt" "$work/msi-files-installed.txt")
 echo "installed:"$'\n'"$added"
 # Wine resolves the per-machine ProgramMenuFolder to the user's Start menu; Windows to the

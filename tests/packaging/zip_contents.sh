@@ -46,6 +46,13 @@ if not lines[0].startswith(b"Lumetra " + sys.argv[2].encode() + b" "):
     sys.exit("FAIL: readme.txt starts with %r, not the version %s" % (lines[0], sys.argv[2]))
 if b"@" in text:
     sys.exit("FAIL: readme.txt holds an unreplaced @VARIABLE@")
+# What is true of an unpacked folder, and nothing of the installer's.
+flat = b" ".join(text.split())
+for said in (b"needs no installation", b"delete the folder that holds lumetra.exe"):
+    if said not in flat:
+        sys.exit("FAIL: the zip's readme.txt does not say %r" % said)
+if b"msiexec" in flat or b"Settings > Apps" in flat:
+    sys.exit("FAIL: the zip's readme.txt speaks of the installer")
 EOF
 
 exe=$unpacked/lumetra.exe

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The Wayland backend's display-free rules: which EGL configuration answers the program's
-// pixel-format request, the buffer and pointer at an output's scale, and the Linux viewer's choice
-// of backend from its environment.
+// pixel-format request, and the buffer and pointer at an output's scale.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "glsetup/GLinicializace.h"
-#include "platform/linux/LinuxBackends.h"
 #include "platform/wayland/WaylandDpi.h"
 #include "platform/wayland/WaylandPixelFormat.h"
 
@@ -118,34 +116,6 @@ TEST(WaylandDpi, PointerInClientPixels) {
   EXPECT_EQ(Wayland::ClientFromSurface(150.0, 120), 150.0f);
   EXPECT_EQ(Wayland::ClientFromSurface(150.0, 240), 300.0f);
   EXPECT_EQ(Wayland::ClientFromSurface(-110.5, 180), -165.75f);  // past the edge, in a drag
-}
-
-TEST(LinuxChoice, BackendsFromTheEnvironment) {
-  using Linux::Choice;
-  struct Case {
-    const char* lumetraPlatform;
-    const char* waylandDisplay;
-    Choice choice;
-    bool unknown;
-  } cases[] = {
-      {nullptr, nullptr, Choice::kX11, false},
-      {nullptr, "", Choice::kX11, false},
-      {nullptr, "wayland-1", Choice::kWaylandThenX11, false},
-      {"", "wayland-1", Choice::kWaylandThenX11, false},
-      {"x11", "wayland-1", Choice::kX11, false},
-      {"wayland", nullptr, Choice::kWayland, false},
-      {"wayland", "wayland-1", Choice::kWayland, false},
-      {"Wayland", "wayland-1", Choice::kWaylandThenX11,
-       true},  // the toolkits' names are lower case
-      {"xcb", nullptr, Choice::kX11, true},
-  };
-  for (const Case& c : cases) {
-    bool unknown = !c.unknown;
-    EXPECT_EQ(Linux::ChooseBackends(c.lumetraPlatform, c.waylandDisplay, unknown), c.choice)
-        << (c.lumetraPlatform ? c.lumetraPlatform : "(unset)") << ", "
-        << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
-    EXPECT_EQ(unknown, c.unknown);
-  }
 }
 
 }  // namespace

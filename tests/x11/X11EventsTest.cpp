@@ -103,7 +103,7 @@ class X11Events : public ::testing::Test {
     ASSERT_TRUE(Platform::CreateMainWindow({"Lumetra", 4500, 4500}, recorder_));
     user_ = XOpenDisplay(nullptr);
     ASSERT_NE(user_, nullptr);
-    window_ = Platform::DeviceContext()->window;
+    window_ = X11::TheBackend().drawable.window;
     // The window exists for other connections once the backend's requests have been handled.
     XSync(X11::TheBackend().display, False);
     XMoveWindow(user_, window_, kLeft, kTop);
@@ -608,7 +608,7 @@ TEST_F(X11Events, CloseUnloadsOnceAndNothingReachesTheWindowAfterwards) {
   PointerTo(40, 40);
   Settle();
   EXPECT_EQ(recorder_.calls, std::vector<Call>{kUnload});
-  EXPECT_EQ(Platform::DeviceContext()->window, 0u);
+  EXPECT_EQ(X11::TheBackend().drawable.window, 0u);
   EXPECT_FALSE(WindowExists());
 }
 
@@ -653,11 +653,11 @@ TEST(X11Resolution, TheClientSizeFollowsXftDpi) {
     EXPECT_EQ(Platform::ClientWidth(), static_cast<float>(c.pixels));
     EXPECT_EQ(Platform::ClientHeight(), static_cast<float>(c.pixels));
     XWindowAttributes attributes{};
-    XGetWindowAttributes(user, Platform::DeviceContext()->window, &attributes);
+    XGetWindowAttributes(user, X11::TheBackend().drawable.window, &attributes);
     EXPECT_EQ(attributes.width, c.pixels);
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(user, Platform::DeviceContext()->window, &hints, &supplied));
+    ASSERT_TRUE(XGetWMNormalHints(user, X11::TheBackend().drawable.window, &hints, &supplied));
     EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
     EXPECT_EQ(hints.min_width, c.pixels);
     EXPECT_EQ(hints.max_width, c.pixels);

@@ -193,14 +193,14 @@ TEST_F(X11GdiWgl, ARequestNoConfigMeetsGivesZero) {
 TEST_F(X11GdiWgl, SetPixelFormatRemakesTheHiddenWindowWithTheConfigsVisual) {
   const PIXELFORMATDESCRIPTOR request = GLinicializace::PixelFormatRequest();
   HDC hdc = Platform::DeviceContext();
-  const Window before = hdc->window;
+  const Window before = RecordOf<X11::DeviceContextRecord>(hdc)->window;
   const WindowFacts factsBefore = FactsOf(display_, before);
   const int number = ChoosePixelFormat(hdc, &request);
   ASSERT_GT(number, 0);
 
   EXPECT_TRUE(SetPixelFormat(hdc, number, &request));
   EXPECT_EQ(Platform::DeviceContext(), hdc);
-  const Window after = hdc->window;
+  const Window after = RecordOf<X11::DeviceContextRecord>(hdc)->window;
   EXPECT_NE(after, before);
   EXPECT_FALSE(WindowExists(before));
   EXPECT_TRUE(WindowExists(after));
@@ -218,7 +218,7 @@ TEST_F(X11GdiWgl, SetPixelFormatRemakesTheHiddenWindowWithTheConfigsVisual) {
 
   // A window takes its format once.
   EXPECT_FALSE(SetPixelFormat(hdc, number, &request));
-  EXPECT_EQ(hdc->window, after);
+  EXPECT_EQ(RecordOf<X11::DeviceContextRecord>(hdc)->window, after);
 }
 
 TEST_F(X11GdiWgl, TheContextDrawsIntoTheWindowUntilReleased) {
@@ -229,7 +229,7 @@ TEST_F(X11GdiWgl, TheContextDrawsIntoTheWindowUntilReleased) {
   ASSERT_NE(context, nullptr);
   EXPECT_TRUE(wglMakeCurrent(hdc, context));
   EXPECT_EQ(glXGetCurrentContext(), reinterpret_cast<GLXContext>(context));
-  EXPECT_EQ(glXGetCurrentDrawable(), hdc->window);
+  EXPECT_EQ(glXGetCurrentDrawable(), RecordOf<X11::DeviceContextRecord>(hdc)->window);
   EXPECT_TRUE(glXIsDirect(display_, reinterpret_cast<GLXContext>(context)));
 
   Platform::ShowMainWindow();
@@ -244,8 +244,10 @@ TEST_F(X11GdiWgl, TheContextDrawsIntoTheWindowUntilReleased) {
     glClearColor(frame.r, frame.g, frame.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(SwapBuffers(hdc));
-    EXPECT_EQ(PixelAt(hdc->window, 150, 150), frame.pixel) << std::hex << frame.pixel;
-    EXPECT_EQ(PixelAt(hdc->window, 0, 299), frame.pixel) << std::hex << frame.pixel;
+    EXPECT_EQ(PixelAt(RecordOf<X11::DeviceContextRecord>(hdc)->window, 150, 150), frame.pixel)
+        << std::hex << frame.pixel;
+    EXPECT_EQ(PixelAt(RecordOf<X11::DeviceContextRecord>(hdc)->window, 0, 299), frame.pixel)
+        << std::hex << frame.pixel;
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

@@ -20,10 +20,10 @@ TEST(X11NoGlx, NoPixelFormatExistsAndNoContextIsMade) {
 
   const PIXELFORMATDESCRIPTOR request = GLinicializace::PixelFormatRequest();
   HDC hdc = Platform::DeviceContext();
-  const Window window = hdc->window;
+  const Window window = RecordOf<X11::DeviceContextRecord>(hdc)->window;
   EXPECT_EQ(ChoosePixelFormat(hdc, &request), 0);
   EXPECT_FALSE(SetPixelFormat(hdc, 1, &request));
-  EXPECT_EQ(hdc->window, window);
+  EXPECT_EQ(RecordOf<X11::DeviceContextRecord>(hdc)->window, window);
   EXPECT_EQ(wglCreateContext(hdc), nullptr);
   // The window is still there for the fatal error box's unload.
   EXPECT_EQ(Platform::ClientWidth(), 300.0f);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The backend's display-free rules: the client size from the design size and Xft.dpi, and which
-// framebuffer configurations meet the program's pixel-format request.
+// The backend's display-free rules: the display's resolution from Xft.dpi, and which framebuffer
+// configurations meet the program's pixel-format request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,27 +37,6 @@ TEST(X11Dpi, XftDpiFromTheResourceString) {
   for (const DpiCase& c : cases) {
     EXPECT_EQ(X11::DpiFromResources(c.resources), c.dpi)
         << "resources: " << (c.resources ? c.resources : "(none)");
-  }
-}
-
-struct TwipsCase {
-  int twips;
-  double dpi;
-  int pixels;
-};
-
-TEST(X11Dpi, TwipsToPixelsRoundToNearest) {
-  const TwipsCase cases[] = {
-      {4500, 96.0, 300},  {4500, 144.0, 450}, {4500, 120.0, 375},
-      {4500, 72.0, 225},  {4500, 97.0, 303},                 // 303.125
-      {4500, 101.0, 316},                                    // 315.625
-      {4500, 96.16, 301},                                    // 300.5: halves go up
-      {4500, 192.0, 600}, {1440, 96.0, 96},   {1, 96.0, 1},  // 0.0667 still needs a pixel
-      {0, 96.0, 1},
-  };
-  for (const TwipsCase& c : cases) {
-    EXPECT_EQ(X11::PixelsFromTwips(c.twips, c.dpi), c.pixels)
-        << c.twips << " twips at " << c.dpi << " dpi";
   }
 }
 

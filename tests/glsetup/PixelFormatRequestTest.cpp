@@ -11,8 +11,8 @@ namespace {
 
 TEST(PixelFormatRequest, IsFortyBytesWithExactlyTheSevenFieldsSet) {
   const GLdeklarace::PIXELFORMATDESCRIPTOR pfd = GLinicializace::PixelFormatRequest();
-  ASSERT_EQ(sizeof pfd, 40u);
-  std::array<unsigned char, 40> bytes{};
+  // Its size is Windows' (a static_assert of GdiWglStandIn.h); every byte of it is compared here.
+  std::array<unsigned char, sizeof pfd> bytes{};
   std::memcpy(bytes.data(), &pfd, sizeof pfd);
 
   // Offsets of Windows' PIXELFORMATDESCRIPTOR, little-endian.
@@ -24,22 +24,11 @@ TEST(PixelFormatRequest, IsFortyBytesWithExactlyTheSevenFieldsSet) {
   expected[9] = 16;    // cColorBits
   expected[23] = 16;   // cDepthBits
   expected[26] = 0;    // iLayerType: main plane
+  // Every other byte 0: the colour bits and shifts, the accumulation fields, cStencilBits,
+  // cAuxBuffers, bReserved and the three masks.
 
   for (size_t i = 0; i < bytes.size(); ++i)
     EXPECT_EQ(int{bytes[i]}, int{expected[i]}) << "byte " << i;
-}
-
-TEST(PixelFormatRequest, FieldsReadBackByName) {
-  const GLdeklarace::PIXELFORMATDESCRIPTOR pfd = GLinicializace::PixelFormatRequest();
-  EXPECT_EQ(pfd.nSize, 40);
-  EXPECT_EQ(pfd.nVersion, 1);
-  EXPECT_EQ(pfd.dwFlags, static_cast<decltype(pfd.dwFlags)>(PFD_DRAW_TO_WINDOW |
-                                                            PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
-  EXPECT_EQ(pfd.iPixelType, PFD_TYPE_RGBA);
-  EXPECT_EQ(pfd.cColorBits, 16);
-  EXPECT_EQ(pfd.cDepthBits, 16);
-  EXPECT_EQ(pfd.cStencilBits, 0);
-  EXPECT_EQ(pfd.iLayerType, PFD_MAIN_PLANE);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The Linux program's backends without a display: which backends the environment chooses, and
+// that a message box with no display to be shown on says the same on stderr whichever backend
+// the table holds, or none yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/linux/LinuxBackends.h"
+
+namespace {
+
+TEST(LinuxChoice, BackendsFromTheEnvironment) {
+  using Linux::Choice;
+  struct Case {
+    const char* lumetraPlatform;
+    const char* waylandDisplay;
+    Choice choice;
+    bool unknown;
+  } cases[] = {
+      {nullptr, nullptr, Choice::kX11, false},
+      {nullptr, "", Choice::kX11, false},
+      {nullptr, "wayland-1", Choice::kWaylandThenX11, false},
+      {"", "wayland-1", Choice::kWaylandThenX11, false},
+      {"x11", "wayland-1", Choice::kX11, false},
+      {"wayland", nullptr, Choice::kWayland, false},
+      {"wayland", "wayland-1", Choice::kWayland, false},
+      {"Wayland", "wayland-1", Choice::kWaylandThenX11,
+       true},  // the toolkits' names are lower case
+      {"xcb", nullptr, Choice::kX11, true},
+  };
+  for (const Case& c : cases) {
+    bool unknown = !c.unknown;
+    EXPECT_EQ(Linux::ChooseBackends(c.lumetraPlatform, c.waylandDisplay, unknown), c.choice)
+        << (c.lumetraPlatform ? c.lumetraPlatform : "(unset)") << ", "
+        << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
+    EXPECT_EQ(unknown, c.unknown);
+  }
+}
+
+TEST(LinuxBackends, AMessageBoxWithoutADisplayGoesToStderrOnEveryBackend) {
+  struct Case {
+    const char* backend;
+    Linux::BackendTable table;
+  } cases[] = {{"none chosen", Linux::TheTable()}, {"x11", {}}, {"wayland", {}}};
+  Linux::UseX11(cases[1].table);
+  Linux::UseWayland(cases[2].table);
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    c.table.ShowMessageBox("Fatal Error: Could not retrieve pixel format!",
+                           "Fatal Error In Lumetra", MB_ICONERROR);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fatal Error In Lumetra: Fatal Error: Could not retrieve pixel format!\n")
+        << c.backend;
+  }
+}
+
+}  // namespace
