@@ -59,6 +59,8 @@ void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& heigh
 // After the configure is acknowledged: the first shows the window, with the frame its paint
 // draws; later ones redraw at a new size, or just commit to say the configure is taken.
 void Configured(Backend& b, int width, int height) {
+  // No motion is merged across a configure, whether or not it changes anything.
+  b.input.Flush();
   if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
     b.configured = true;
     ApplySize(b, width, height);
