@@ -19,9 +19,10 @@ if(LUMETRA_SANITIZE)
   target_link_options(lumetra_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Hardening of the optimised Linux builds, as Debian builds its own packages. Not with the
+# Hardening of the optimised Linux builds, as Debian builds its own packages (WebAssembly has
+# no such loader to harden). Not with the
 # sanitizers (the fuzzer's build has them too), whose checks fortified libc calls would bypass.
-if(NOT WIN32 AND NOT LUMETRA_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT LUMETRA_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_compile_options(lumetra_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   target_link_options(lumetra_flags INTERFACE -Wl,-z,relro,-z,now)
 endif()

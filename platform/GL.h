@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
-// OpenGL 1.1 and GLU. On Windows the GL headers need windows.h first.
+// OpenGL 1.1 and GLU. On Windows the GL headers need windows.h first. In the browser they are
+// the calls of the GL 1.1 layer over WebGL, and only those.
 #pragma once
 
 #include "platform/GdiWgl.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/gl11/GL11.h"
+#else
 #include <GL/gl.h>
 #include <GL/glu.h>
+#endif

@@ -3,6 +3,7 @@
 # Installs the Debian packages that Lumetra needs and that are not installed yet.
 #
 #   scripts/deps.sh run     what building and starting the viewer needs (scripts/packages/run.list)
+#   scripts/deps.sh web     what building and serving the page needs (scripts/packages/web.list)
 #   scripts/deps.sh [test]  that and what the tests need (every scripts/packages/*.list)
 #
 # Each list is one group of packages, one package a line, `#` starts a comment. A new group is a
@@ -12,9 +13,10 @@ here=$(dirname "$0")
 
 case "${1:-test}" in
   run) lists=("$here/packages/run.list") ;;
+  web) lists=("$here/packages/web.list") ;;
   test) lists=("$here"/packages/*.list) ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|web|test]" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what Lumetra needs, builds every configuration and runs every test: first the checks
-# of the sources themselves (formatting, licence lines), then the Windows build, the Linux build,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the window event
-# fuzzer (its corpus and a minute of fuzzing). Each test starts the X servers it needs itself.
+# of the sources themselves (formatting, licence lines), then the Windows build, the page for the
+# browser (its tests run in the Linux suite, in headless Chromium), the Linux build, the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the window event fuzzer (its
+# corpus and a minute of fuzzing). Each test starts the X servers it needs itself.
 # A failing configuration does not stop the others: each prints its own summary, and the script
 # fails at the end, naming every one that failed.
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the jobs (default: every processor).
@@ -34,9 +35,11 @@ step() {
 step "lint: format" scripts/check-format.sh
 step "lint: licence lines" python3 tests/lint/licence_lines.py .
 
-# The Windows viewer first: the Linux configurations' end-to-end tests run it under Wine (they
-# still run, and say so, if it could not be built).
+# The Windows viewer and the page first: the Linux configurations' end-to-end tests run the one
+# under Wine and the other in headless Chromium (they still run, and say so, if either could not
+# be built).
 step "windows: build" bash -c 'cmake --preset windows >/dev/null && cmake --build --preset windows'
+step "web: build" bash -c 'cmake --preset web >/dev/null && cmake --build --preset web'
 
 for preset in linux sanitize fuzz; do
   if step "$preset: build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"

@@ -66,6 +66,14 @@ class WaitTimeout(AssertionError):
     pass
 
 
+def on_cpu(pid):
+    """Seconds the process's main thread has run on a CPU (the first field of
+    /proc/PID/schedstat, in nanoseconds): the viewer's loop, which never waits, runs there, on
+    Linux and in Wine alike."""
+    with open("/proc/%d/schedstat" % pid) as f:
+        return int(f.read().split()[0]) / 1e9
+
+
 def wait_until(probe, timeout=DEFAULT_TIMEOUT, what="the condition"):
     """Calls probe() until it returns something true and returns that, or raises WaitTimeout
     once the (scaled) timeout has passed."""

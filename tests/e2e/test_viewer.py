@@ -16,7 +16,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import viewers  # noqa: E402
-from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, wait_until  # noqa: E402
+from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, on_cpu, wait_until  # noqa: E402
 from scene import (BOX, CLIENT, MAIN, face_half_width, front_face_z, lit_colour,  # noqa: E402
                    silhouette)
 
@@ -29,6 +29,9 @@ WINDOW_PLACE = (300, 200)
 COLOUR_TOLERANCE = 2  # 8-bit units
 SIZE_TOLERANCE = 2  # pixels
 STILL_CAPTURES = 10
+# CPU time after which a viewer has shown every frame it drew before: its loop never sleeps, and
+# no swap waits for long on these X servers.
+VIEWER_RUN = 0.2  # seconds
 
 VIEWER = None  # set from the command line
 
@@ -67,7 +70,7 @@ class Session:
 
     def main_window(self, client=CLIENT):
         try:
-            self.window = self.x.wait_for_window(MAIN, timeout=20)
+            self.window = self.x.wait_for_window(MAIN, timeout=self.viewer.first_window_timeout)
         except WaitTimeout as e:
             state = "still running" if self.app.running() else "ended with %s" % self.app.wait()
             raise WaitTimeout("%s; the viewer %s; windows named so: %s; its standard error:\n%s"
@@ -85,20 +88,37 @@ class Session:
     def capture(self):
         return self.x.capture(self.window)
 
+    def ran(self):
+        """Seconds the viewer's main thread has run on a CPU."""
+        return on_cpu(self.app.process.pid)
+
     def settled(self):
-        """The picture once two captures in a row are the same."""
-        previous = [self.capture()]
+        """The picture once it stayed the same while the viewer ran for VIEWER_RUN: a viewer kept
+        off the CPU changes no picture, spinning or not, and one that ran so long has read the
+        input sent before and shown every frame it drew before that input."""
+        start = [self.ran(), self.capture()]
 
         def probe():
+            ran = self.ran()
             current = self.capture()
-            same = current.rows == previous[0].rows
-            previous[0] = current
-            return current if same else None
+            if current.rows != start[1].rows:
+                start[:] = [ran, current]
+                return None
+            return current if ran - start[0] >= VIEWER_RUN else None
         return wait_until(probe, what="the picture to stop changing")
 
     def assert_still(self, test, picture):
+        """The picture stays `picture` for STILL_CAPTURES captures and while the viewer runs for
+        VIEWER_RUN."""
+        start = self.ran()
         for _ in range(STILL_CAPTURES):
             test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+
+        def ran_long_enough():
+            ran = self.ran()
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+            return ran - start >= VIEWER_RUN
+        wait_until(ran_long_enough, what="the viewer to run for %g s" % VIEWER_RUN)
 
     def minimise_and_restore(self):
         x, w = self.x, self.window
@@ -264,7 +284,7 @@ class FatalError(unittest.TestCase):
         # No window manager: the box must come up and take keys on its own.
         s = Session(self, glx=False, wm=False)
         x = s.x
-        box = x.wait_for_window(BOX, timeout=20)
+        box = x.wait_for_window(BOX, timeout=s.viewer.first_window_timeout)
         self.assertEqual(x.text_property(box, "WM_NAME"), "Fatal Error In Lumetra")
         self.assertEqual(s.viewer.message_text(x, s.app, box), FATAL_TEXT)
         # The stop icon: a red disc with a white cross at its centre.

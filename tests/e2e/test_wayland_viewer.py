@@ -18,6 +18,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -31,6 +32,7 @@ from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promis
                          stop_icon, wait_until)
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
+from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
 from scenarios import ViewerScenarios, assert_lit_front_face_on_black, cube_of_scale  # noqa: E402
 from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
 from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED, STILL_CAPTURES  # noqa: E402
@@ -65,12 +67,20 @@ LAYOUT = (1024, 768)
 # A promise of the viewer: stretched by promised() for the sanitizers alone, never for a busy
 # machine, which must not hide a viewer that hangs on a dead connection.
 LOST_DEADLINE = 2.0  # seconds
+# The headless outputs of sway, mutter and KWin, in frames per second.
+REFRESH_RATE = 60
+# Frames presented while hidden: at least a second's worth, at the wait's bound of 50 ms.
+HIDDEN_FRAMES = 20
+# How soon a close, or the last frame of a drag, comes after the compositor's close or the release:
+# promises of the viewer, which waits at most this long for a frame callback.
+CLOSE_DEADLINE = 0.2  # seconds
+DRAG_MOTIONS = 300
 # Where the pointer rests between gestures, from the client area's top-left corner: outside it,
 # since the compositor draws the pointer into the screenshots.
 PARKED = (-60, -60)
 # CPU time after which a spinning viewer has shown a new frame: a swap waits for the
-# compositor's frame callback at most 0.1 s (platform/wayland/WaylandGdiWgl.cpp), and its loop
-# never sleeps, so twice that covers the frame drawn when the wait ends.
+# compositor's frame callback at most 50 ms (platform/wayland/WaylandGdiWgl.cpp), and between
+# frames its loop never sleeps, so 0.2 s covers the frame drawn when the wait ends.
 VIEWER_RUN = 0.2  # seconds
 
 
@@ -394,20 +404,61 @@ class Closing(unittest.TestCase):
                     wait_until(lambda: s.windows() == [], what="the window to go")
                 s.compositor.stop()
 
-    @only_on("sway")
-    def test_a_hidden_spinning_window_still_closes(self):
-        # sway sends no frame callbacks to a window on a workspace not shown: the loop must go
-        # on without them.
-        s = Session(self)
+
+class Pacing(unittest.TestCase):
+    """Frames drawn and presented, counted from outside the viewer (lumetra_frames)."""
+
+    def session(self, env=None):
+        counter = FrameCounter(self.enterContext(tempfile.TemporaryDirectory()))
+        s = Session(self, env=dict(counter.env(), **(env or {})))
         s.main_window()
+        return s, counter
+
+    def test_spinning_presents_every_frame_it_draws_at_the_outputs_rate(self):
+        # Each frame drawn while spinning is one spin step: the cube turns one step per frame
+        # shown, as with vertical sync, not many between two frames the compositor takes.
+        s, counter = self.session()
+        s.drag((150, 150), (170, 150))
+        s.wait_for_change(s.first, "the cube to turn")
+        span = counter.span(s.app.process.pid, presented=REFRESH_RATE, timeout=30)
+        self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
+        self.assertLessEqual(span.presented / span.seconds, 1.2 * REFRESH_RATE, span)
+
+    @only_on("sway")
+    def test_hidden_it_goes_on_slowly_in_flat_memory_and_closes_at_once(self):
+        # sway sends no frame callbacks to a window on a workspace not shown: the swap's wait
+        # for one ends without it.
+        # With llvmpipe's threads, as on a desktop, frames drawn and never shown piled up
+        # memory fast.
+        s, counter = self.session(env={"LP_NUM_THREADS": "4"})
+        pid = s.app.process.pid
         s.drag((150, 150), (170, 150))
         s.wait_for_change(s.first, "the cube to turn")
         s.compositor.swaymsg('[title="Lumetra"] move to workspace 2')
         wait_until(lambda: not s.compositor.views(MAIN)[0].get("visible"),
                    what="the window to hide")
-        time.sleep(0.5)  # spinning unseen for a while
+        resident = resident_mib(pid)
+        span = counter.span(pid, presented=HIDDEN_FRAMES, timeout=30)
+        self.assertLessEqual(resident_mib(pid) - resident, 16, "memory grows while hidden")
+        self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
         s.compositor.kill_view('title="Lumetra"')
+        closed = time.monotonic()
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+        self.assertLessEqual(time.monotonic() - closed, promised(CLOSE_DEADLINE))
+
+    def test_the_last_frame_of_a_fast_drag_comes_right_after_its_release(self):
+        # A Shift-drag scales and paints at every motion it is given; motions that came during
+        # a frame's wait are one motion at the next pump, so no backlog is left to draw.
+        s, counter = self.session()
+        s.move((150, 150))
+        with s.compositor.hold_keys("shift"):
+            s.pointer().press()
+            for i in range(DRAG_MOTIONS):
+                s.move((150, 150 - 10 * (i % 2)))
+            s.pointer().release()
+            released = time.monotonic()
+            last = counter.wait_for_quiet()
+        self.assertLessEqual(last - released, promised(CLOSE_DEADLINE))
 
 
 class LostCompositor(unittest.TestCase):
@@ -466,7 +517,9 @@ class FatalError(unittest.TestCase):
                     self.assertEqual(s.compositor.views(MAIN), [], "the main window was shown")
                 s.rect = rect
                 self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
-                self.assertEqual(s.app.stderr(), "lumetra: " + FATAL_TEXT + "\n")
+                # The box's message once on standard error too (a sanitizer's report may follow).
+                said = [line for line in s.app.stderr().splitlines() if line.startswith("lumetra:")]
+                self.assertEqual(said, ["lumetra: " + FATAL_TEXT])
                 self.assertEqual(s.compositor.views(BOX), [])
                 self.assertEqual(s.compositor.views(MAIN), [])
                 s.compositor.stop()

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The page's queued facts fed to the input layer in the order they happened (it coalesces the
+// moves: the loop pumps once per frame, and a frame shows the pointer where it is now), then the
+// resize and the paint that are due.
+#include "platform/web/WebBackend.h"
+
+namespace Web {
+
+namespace {
+
+void Feed(Backend& b, const PageEvent& e) {
+  Input::Seat& seat = b.seat;
+  const auto code = static_cast<std::int16_t>(e.code);
+  switch (e.type) {
+    case kPressed:
+      seat.Pressed(code, e.x, e.y);
+      break;
+    case kReleased:
+      seat.Released(code, e.x, e.y);
+      break;
+    case kMoved:
+      seat.Moved(e.x, e.y, static_cast<std::int16_t>(e.held));
+      break;
+    case kModifiers:
+      seat.ModifiersChanged(code);
+      break;
+    case kTouchDown:
+      seat.TouchDown(e.code, e.x, e.y);
+      break;
+    case kTouchMoved:
+      seat.TouchMoved(e.code, e.x, e.y);
+      break;
+    case kTouchUp:
+      seat.TouchUp(e.code);
+      break;
+    case kPointerLeft:
+      seat.PointerLeft();
+      break;
+    case kFocusLost:
+      seat.FocusLost();
+      break;
+    case kResize:
+      b.resizePending = b.paintPending = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DispatchPageEvents(Backend& b) {
+  PageEvent e{};
+  // A handler may unload the window: nothing more is delivered then.
+  while (b.created && lumetra_page_next_event(&e) != 0) Feed(b, e);
+  if (!b.created) return;
+  b.seat.Flush();
+  // The size changed (or the window was shown): a resize, then a paint, as on the desktops.
+  if (b.resizePending) {
+    b.resizePending = false;
+    b.seat.Handlers()->Form_Resize();
+  }
+  if (b.paintPending && b.created) {
+    b.paintPending = false;
+    b.seat.Handlers()->Form_Paint();
+  }
+}
+
+}  // namespace Web

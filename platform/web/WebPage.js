@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: MIT
+// The page's side of the browser backend (an Emscripten JavaScript library): the canvas and its
+// listeners, the queue of input events the program drains in PumpEvents, the waits that give the
+// browser its turn (a task, an animation frame) and the modal message box. Listeners never call
+// into the program while it runs: they queue, and the program reads the queue when it resumes.
+//
+// window.lumetraStatus tells the page (and the tests) how the program is doing: swaps (frames drawn),
+// firstFrame (when the first drawn frame came to the screen, in ms since navigation),
+// contextReleased, exitStatus (null while the program runs).
+var LumetraPageLibrary = {
+  $LumetraPage: {
+    canvas: null,
+    cssWidth: 0,
+    cssHeight: 0,
+    queue: [],
+    mouseButtons: 0,  // the mouse buttons held, as the DOM's (and the window's) bits
+    shift: 0,  // the modifiers last seen, as the window's bits
+    listeners: [],
+    // How long a swap waits in a hidden tab, which gets no animation frames.
+    hiddenFrameMs: 100,
+    // The facts, numbered as WebBackend.h's PageEventType.
+    kPressed: 1,
+    kReleased: 2,
+    kMoved: 3,
+    kModifiers: 4,
+    kTouchDown: 5,
+    kTouchMoved: 6,
+    kTouchUp: 7,
+    kPointerLeft: 8,
+    kFocusLost: 9,
+    kResize: 10,
+
+    push: function(type, code, held, position) {
+      LumetraPage.queue.push([type, code, held, position ? position[0] : 0,
+                              position ? position[1] : 0]);
+    },
+    // Every event says which modifiers are held: a change is a fact of its own, before the event's.
+    modifiers: function(e) {
+      var shift = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+      if (shift === LumetraPage.shift) return;
+      LumetraPage.shift = shift;
+      LumetraPage.push(LumetraPage.kModifiers, shift, 0, null);
+    },
+    // Backing-store pixels from the canvas's top-left corner; past the edges while captured.
+    position: function(e) {
+      var canvas = LumetraPage.canvas;
+      var box = canvas.getBoundingClientRect();
+      return [(e.clientX - box.left) * canvas.width / box.width,
+              (e.clientY - box.top) * canvas.height / box.height];
+    },
+    fitBackingStore: function() {
+      var canvas = LumetraPage.canvas;
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(LumetraPage.cssWidth * ratio);
+      var height = Math.round(LumetraPage.cssHeight * ratio);
+      if (canvas.width === width && canvas.height === height) return false;
+      canvas.width = width;
+      canvas.height = height;
+      return true;
+    },
+    // The mouse's buttons in the event against those held: a press or a release each. Buttons
+    // pressed while another is held come as pointer moves, so every event is compared.
+    buttonChanges: function(e, position) {
+      [1, 2, 4].forEach(function(bit) {
+        var held = (e.buttons & bit) !== 0;
+        if (held === ((LumetraPage.mouseButtons & bit) !== 0)) return;
+        LumetraPage.push(held ? LumetraPage.kPressed : LumetraPage.kReleased, bit, 0, position);
+      });
+      LumetraPage.mouseButtons = e.buttons & 7;
+    },
+    onPointerDown: function(e) {
+      var position = LumetraPage.position(e);
+      LumetraPage.modifiers(e);
+      if (e.pointerType === 'mouse') {
+        LumetraPage.buttonChanges(e, position);
+      } else {
+        // Touch and pen: the input layer makes the first contact the left button.
+        LumetraPage.push(LumetraPage.kTouchDown, e.pointerId, 0, position);
+      }
+      // The drag goes on where the pointer goes, past the canvas's edges.
+      LumetraPage.canvas.setPointerCapture(e.pointerId);
+      e.preventDefault();
+    },
+    onPointerMove: function(e) {
+      var position = LumetraPage.position(e);
+      LumetraPage.modifiers(e);
+      if (e.pointerType === 'mouse') {
+        LumetraPage.buttonChanges(e, position);
+        LumetraPage.push(LumetraPage.kMoved, 0, LumetraPage.mouseButtons, position);
+      } else {
+        LumetraPage.push(LumetraPage.kTouchMoved, e.pointerId, 0, position);
+      }
+    },
+    onPointerUp: function(e) {
+      var position = LumetraPage.position(e);
+      LumetraPage.modifiers(e);
+      if (e.pointerType === 'mouse') {
+        LumetraPage.buttonChanges(e, position);
+      } else {
+        LumetraPage.push(LumetraPage.kTouchUp, e.pointerId, 0, position);
+      }
+    },
+    // The capture ends with the last button's release, or when the browser takes the pointer
+    // away: then a drag still under way ends here.
+    onLostCapture: function(e) {
+      if (e.pointerType === 'mouse') {
+        LumetraPage.push(LumetraPage.kPointerLeft, 0, 0, null);
+        LumetraPage.mouseButtons = 0;
+      } else {
+        LumetraPage.push(LumetraPage.kTouchUp, e.pointerId, 0, null);
+      }
+    },
+    onBlur: function() {
+      LumetraPage.shift = 0;
+      LumetraPage.push(LumetraPage.kFocusLost, 0, 0, null);
+    },
+    onResolutionChange: function() {
+      if (LumetraPage.fitBackingStore()) LumetraPage.push(LumetraPage.kResize, 0, 0, null);
+      LumetraPage.watchResolution();
+    },
+    // A media query for the ratio of the moment fires once when the ratio changes.
+    watchResolution: function() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', LumetraPage.onResolutionChange, {once: true});
+    },
+    listen: function(target, type, handler) {
+      target.addEventListener(type, handler);
+      LumetraPage.listeners.push([target, type, handler]);
+    },
+    stopListening: function() {
+      LumetraPage.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2]); });
+      LumetraPage.listeners = [];
+      LumetraPage.queue = [];
+    },
+  },
+
+  lumetra_page_open__deps: ['$LumetraPage'],
+  lumetra_page_open: function(caption, cssWidth, cssHeight) {
+    var canvas = document.getElementById('lumetra');
+    if (!canvas) return 0;
+    window.lumetraStatus = window.lumetraStatus || {};
+    window.lumetraStatus.swaps = 0;
+    window.lumetraStatus.firstFrame = null;
+    window.lumetraStatus.contextReleased = false;
+    window.lumetraStatus.exitStatus = null;
+    document.title = UTF8ToString(caption);
+    LumetraPage.canvas = canvas;
+    LumetraPage.cssWidth = cssWidth;
+    LumetraPage.cssHeight = cssHeight;
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    canvas.style.touchAction = 'none';  // a touch drag turns the cube, not the page
+    canvas.style.visibility = 'hidden';  // created hidden, shown by ShowMainWindow
+    LumetraPage.fitBackingStore();
+    LumetraPage.watchResolution();
+    var listen = LumetraPage.listen;
+    listen(canvas, 'pointerdown', LumetraPage.onPointerDown);
+    listen(canvas, 'pointermove', LumetraPage.onPointerMove);
+    listen(canvas, 'pointerup', LumetraPage.onPointerUp);
+    listen(canvas, 'pointercancel', LumetraPage.onPointerUp);
+    listen(canvas, 'lostpointercapture', LumetraPage.onLostCapture);
+    listen(window, 'blur', LumetraPage.onBlur);
+    // A right click does nothing, as in the desktop window.
+    listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
+    listen(window, 'pagehide', function() { Module['_lumetra_page_hidden'](); });
+    return 1;
+  },
+
+  lumetra_page_width__deps: ['$LumetraPage'],
+  lumetra_page_width: function() { return LumetraPage.canvas ? LumetraPage.canvas.width : 0; },
+  lumetra_page_height__deps: ['$LumetraPage'],
+  lumetra_page_height: function() { return LumetraPage.canvas ? LumetraPage.canvas.height : 0; },
+
+  lumetra_page_show__deps: ['$LumetraPage'],
+  lumetra_page_show: function() { LumetraPage.canvas.style.visibility = 'visible'; },
+
+  lumetra_page_close__deps: ['$LumetraPage'],
+  lumetra_page_close: function() {
+    LumetraPage.stopListening();
+    if (LumetraPage.canvas) LumetraPage.canvas.style.visibility = 'hidden';
+  },
+
+  lumetra_page_next_event__deps: ['$LumetraPage'],
+  lumetra_page_next_event: function(event) {
+    var e = LumetraPage.queue.shift();
+    if (e === undefined) return 0;
+    HEAP32[event >> 2] = e[0];
+    HEAP32[(event >> 2) + 1] = e[1];
+    HEAP32[(event >> 2) + 2] = e[2];
+    HEAPF32[(event >> 2) + 3] = e[3];
+    HEAPF32[(event >> 2) + 4] = e[4];
+    return 1;
+  },
+
+  lumetra_page_webgl_available: function() {
+    try {
+      var probe = document.createElement('canvas');
+      return probe.getContext('webgl') ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  lumetra_page_yield: function() {
+    Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); });
+  },
+
+  lumetra_page_wait_frame__deps: ['$LumetraPage'],
+  // Asyncify calls an import again when the program resumes: what must happen once goes into the
+  // function handleSleep starts.
+  lumetra_page_wait_frame: function() {
+    Asyncify.handleSleep(function(wakeUp) {
+      window.lumetraStatus.swaps++;
+      var done = false;
+      var timer = null;
+      function resume(time) {
+        if (done) return;
+        done = true;
+        if (timer !== null) clearTimeout(timer);
+        document.removeEventListener('visibilitychange', onHidden);
+        if (window.lumetraStatus.firstFrame === null && time !== undefined) {
+          window.lumetraStatus.firstFrame = performance.now();
+        }
+        wakeUp();
+      }
+      function onHidden() {
+        if (document.hidden) timer = setTimeout(resume, LumetraPage.hiddenFrameMs);
+      }
+      requestAnimationFrame(resume);
+      document.addEventListener('visibilitychange', onHidden);
+      onHidden();
+    });
+  },
+
+  lumetra_page_message_box: function(text, title, style) {
+    Asyncify.handleSleep(function(wakeUp) {
+      var body = UTF8ToString(text);
+      var heading = UTF8ToString(title);
+      var dialog = document.getElementById('lumetra-box');
+      dialog.querySelector('.lumetra-box-title').textContent = heading;
+      dialog.querySelector('.lumetra-box-text').textContent = body;
+      // MB_ICONERROR: the stop icon.
+      dialog.querySelector('.lumetra-box-stop').style.display = (style & 0x10) ? '' : 'none';
+      // OK (or Escape) closes the dialog; the program goes on from there.
+      dialog.addEventListener('close', function() { wakeUp(); }, {once: true});
+      dialog.showModal();
+      dialog.querySelector('button').focus();
+    });
+  },
+
+  lumetra_page_release_context__deps: ['$GL'],
+  lumetra_page_release_context: function(handle) {
+    var context = GL.getContext(handle);
+    if (context && context.GLctx) {
+      var lose = context.GLctx.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+    }
+    window.lumetraStatus.contextReleased = true;
+  },
+
+  lumetra_page_end__deps: ['$LumetraPage'],
+  lumetra_page_end: function(status) {
+    LumetraPage.stopListening();
+    window.lumetraStatus.exitStatus = status;
+  },
+};
+
+mergeInto(LibraryManager.library, LumetraPageLibrary);

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// The GL 1.1 layer on WebGL: one program whose vertex shader works out OpenGL 1.1's lighting
+// equation for one light per vertex, as the fixed-function pipeline does, and whose fragment
+// shader fills the triangles with the interpolated colours (smooth shading).
+#include "platform/web/gl11/Gl11Device.h"
+
+#include <GLES2/gl2.h>
+
+#include <initializer_list>
+
+namespace Gl11Device {
+
+namespace {
+
+// c = emission + ambient_model * ambient_material
+//     + attenuation * (ambient_light * ambient_material + max(n.L, 0) diffuse_light
+//       * diffuse_material + [n.L > 0] max(n.h, 0)^shininess specular_light * specular_material)
+// with L from the vertex to the light, h = L + (the vertex to the eye, or +z for an infinite
+// viewer), both normalised, and attenuation 1 / (k_c + k_l d + k_q d^2) for a positional light.
+const char* const kVertexShader = R"(
+attribute vec3 position;
+attribute vec3 normal;
+attribute vec4 colour;
+uniform mat4 modelView;
+uniform mat4 projection;
+uniform mat3 normalMatrix;
+uniform bool lighting;
+uniform bool light0;
+uniform bool colourMaterial;
+uniform bool renormalise;
+uniform bool localViewer;
+uniform vec4 materialAmbient;
+uniform vec4 materialDiffuse;
+uniform vec4 materialSpecular;
+uniform vec4 materialEmission;
+uniform float shininess;
+uniform vec4 lightAmbient;
+uniform vec4 lightDiffuse;
+uniform vec4 lightSpecular;
+uniform vec4 lightPosition;
+uniform vec3 attenuation;
+uniform vec4 modelAmbient;
+varying vec4 shade;
+
+void main() {
+  vec4 eye = modelView * vec4(position, 1.0);
+  gl_Position = projection * eye;
+  if (!lighting) {
+    shade = colour;
+    return;
+  }
+  vec4 ambient = colourMaterial ? colour : materialAmbient;
+  vec4 diffuse = colourMaterial ? colour : materialDiffuse;
+  vec3 n = normalMatrix * normal;
+  if (renormalise) n = normalize(n);
+  vec3 lit = materialEmission.rgb + modelAmbient.rgb * ambient.rgb;
+  if (light0) {
+    vec3 v = eye.xyz / eye.w;
+    vec3 toLight;
+    float attenuate = 1.0;
+    if (lightPosition.w != 0.0) {
+      toLight = lightPosition.xyz / lightPosition.w - v;
+      float d = length(toLight);
+      attenuate = 1.0 / (attenuation.x + attenuation.y * d + attenuation.z * d * d);
+    } else {
+      toLight = lightPosition.xyz;
+    }
+    vec3 l = normalize(toLight);
+    vec3 toEye = localViewer ? normalize(-v) : vec3(0.0, 0.0, 1.0);
+    vec3 h = normalize(l + toEye);
+    float nl = dot(n, l);
+    vec3 term = lightAmbient.rgb * ambient.rgb + max(nl, 0.0) * lightDiffuse.rgb * diffuse.rgb;
+    if (nl > 0.0) {
+      term += pow(max(dot(n, h), 0.0), shininess) * lightSpecular.rgb * materialSpecular.rgb;
+    }
+    lit += attenuate * term;
+  }
+  shade = vec4(clamp(lit, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
+}
+)";
+
+const char* const kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying vec4 shade;
+void main() { gl_FragColor = shade; }
+)";
+
+struct Locations {
+  GLint modelView, projection, normalMatrix, lighting, light0, colourMaterial, normalize,
+      localViewer, materialAmbient, materialDiffuse, materialSpecular, materialEmission, shininess,
+      lightAmbient, lightDiffuse, lightSpecular, lightPosition, attenuation, modelAmbient;
+};
+
+constexpr GLuint kPosition = 0, kNormal = 1, kColour = 2;
+
+GLuint program = 0;
+GLuint stream = 0;
+Locations at{};
+
+GLuint Compile(GLenum type, const char* source) {
+  const GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint compiled = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled == 0) {
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+void SetUniforms(const DrawState& d) {
+  glUseProgram(program);
+  glUniformMatrix4fv(at.modelView, 1, GL_FALSE, d.modelView);
+  glUniformMatrix4fv(at.projection, 1, GL_FALSE, d.projection);
+  glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, d.normalMatrix);
+  glUniform1i(at.lighting, d.lighting);
+  glUniform1i(at.light0, d.light0);
+  glUniform1i(at.colourMaterial, d.colourMaterial);
+  glUniform1i(at.normalize, d.normalize);
+  glUniform1i(at.localViewer, d.localViewer);
+  glUniform4fv(at.materialAmbient, 1, d.materialAmbient);
+  glUniform4fv(at.materialDiffuse, 1, d.materialDiffuse);
+  glUniform4fv(at.materialSpecular, 1, d.materialSpecular);
+  glUniform4fv(at.materialEmission, 1, d.materialEmission);
+  glUniform1f(at.shininess, d.shininess);
+  glUniform4fv(at.lightAmbient, 1, d.lightAmbient);
+  glUniform4fv(at.lightDiffuse, 1, d.lightDiffuse);
+  glUniform4fv(at.lightSpecular, 1, d.lightSpecular);
+  glUniform4fv(at.lightPosition, 1, d.lightPosition);
+  glUniform3fv(at.attenuation, 1, d.attenuation);
+  glUniform4fv(at.modelAmbient, 1, d.modelAmbient);
+}
+
+void DrawBound(std::size_t count) {
+  const GLsizei stride = sizeof(Vertex);
+  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+}
+
+}  // namespace
+
+bool Create() {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vertex == 0 || fragment == 0) return false;
+  program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glBindAttribLocation(program, kPosition, "position");
+  glBindAttribLocation(program, kNormal, "normal");
+  glBindAttribLocation(program, kColour, "colour");
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked == 0) return false;
+  auto u = [](const char* name) { return glGetUniformLocation(program, name); };
+  at = {u("modelView"),       u("projection"),      u("normalMatrix"),     u("lighting"),
+        u("light0"),          u("colourMaterial"),  u("renormalise"),      u("localViewer"),
+        u("materialAmbient"), u("materialDiffuse"), u("materialSpecular"), u("materialEmission"),
+        u("shininess"),       u("lightAmbient"),    u("lightDiffuse"),     u("lightSpecular"),
+        u("lightPosition"),   u("attenuation"),     u("modelAmbient")};
+  glGenBuffers(1, &stream);
+  for (GLuint attribute : {kPosition, kNormal, kColour}) glEnableVertexAttribArray(attribute);
+  return true;
+}
+
+void Forget() {
+  program = 0;
+  stream = 0;
+  at = {};
+}
+
+void SetCapability(unsigned cap, bool enabled) {
+  if (enabled) {
+    glEnable(cap);
+  } else {
+    glDisable(cap);
+  }
+}
+
+void DepthFunc(unsigned func) { glDepthFunc(func); }
+void ClearDepth(float depth) { glClearDepthf(depth); }
+void ClearColour(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void Viewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+void Clear(unsigned mask) { glClear(mask); }
+
+unsigned MakeStaticBuffer(const Vertex* vertices, std::size_t count) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
+               GL_STATIC_DRAW);
+  return buffer;
+}
+
+void DrawBuffer(const DrawState& state, unsigned buffer, std::size_t count) {
+  if (program == 0) return;
+  SetUniforms(state);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  DrawBound(count);
+}
+
+void DrawStream(const DrawState& state, const Vertex* vertices, std::size_t count) {
+  if (program == 0) return;
+  SetUniforms(state);
+  glBindBuffer(GL_ARRAY_BUFFER, stream);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
+               GL_STREAM_DRAW);
+  DrawBound(count);
+}
+
+}  // namespace Gl11Device
