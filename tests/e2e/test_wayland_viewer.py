@@ -94,10 +94,29 @@ COMPOSITOR = "sway"  # set from the command line
 
 
 def only_on(*names):
-    """Marks a TestCase that runs on these compositors alone (it uses their own controls)."""
-    def mark(cls):
-        cls.compositors = names
-        return cls
+    """Marks a TestCase or a test that runs on these compositors alone (it uses their own
+    controls): load_tests leaves it out elsewhere, and named on the command line it skips."""
+    def skip_elsewhere(test):
+        if COMPOSITOR not in names:
+            test.skipTest("uses the controls of %s" % " and ".join(names))
+
+    def mark(target):
+        target.compositors = names
+        if isinstance(target, type):
+            set_up = target.setUp
+
+            def class_set_up(self):
+                skip_elsewhere(self)
+                set_up(self)
+            target.setUp = class_set_up
+            return target
+
+        def test(self, *args):
+            skip_elsewhere(self)
+            return target(self, *args)
+        test.compositors = names
+        test.__name__, test.__doc__ = target.__name__, target.__doc__
+        return test
     return mark
 
 
