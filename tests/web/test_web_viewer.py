@@ -278,6 +278,15 @@ class DevicePixelRatio(unittest.TestCase):
         self.assertTrue(cube_of_scale(1.0, 2 * CLIENT)(picture), "not the cube at twice the size")
         edge_colours(self, picture, 2 * CLIENT)
 
+    def test_a_change_of_ratio_resizes_the_backing_store_and_draws_again(self):
+        v = Viewer(self)
+        v.browser.devtools.send("Emulation.setDeviceMetricsOverride", width=640, height=480,
+                                deviceScaleFactor=2, mobile=False)
+        v.page.wait_for("document.getElementById('lumetra').width === %d" % (2 * CLIENT),
+                        "the backing store at ratio 2")
+        picture = v.wait_for_picture(cube_of_scale(1.0, 2 * CLIENT), "the cube at twice the size")
+        edge_colours(self, picture, 2 * CLIENT)
+
 
 class NoWebGl(unittest.TestCase):
     def test_the_fatal_box_shows_and_ok_ends_the_program(self):
