@@ -25,8 +25,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${LUMETRA_PACKAGE_MAINTAINER})
   set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # dpkg-shlibdeps turns the libraries the binary links into the Depends field.
+  # dpkg-shlibdeps turns the libraries the binary and the Wayland modules link into the Depends
+  # field: the viewer opens the modules only on Wayland, but the package runs on both. The message
+  # box module links the backend's module, which it finds in their private directory.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${LUMETRA_MODULE_INSTALL_DIR})
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 endif()
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ReferenceWindow.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -40,46 +41,56 @@ GLXFBConfig ChooseConfig(Display* display) {
 
 }  // namespace
 
-ReferenceWindow::ReferenceWindow(const char* title) {
-  display_ = XOpenDisplay(nullptr);
-  if (display_ == nullptr) Fail("cannot open the X display");
-  const GLXFBConfig config = ChooseConfig(display_);
-  XVisualInfo* visual = glXGetVisualFromFBConfig(display_, config);
+struct ReferenceWindow::System {
+  Display* display = nullptr;
+  Colormap colormap = 0;
+  Window window = 0;
+  GLXContext context = nullptr;
+};
+
+ReferenceWindow::ReferenceWindow(const char* title) : system_(new System) {
+  System& s = *system_;
+  s.display = XOpenDisplay(nullptr);
+  if (s.display == nullptr) Fail("cannot open the X display");
+  const GLXFBConfig config = ChooseConfig(s.display);
+  XVisualInfo* visual = glXGetVisualFromFBConfig(s.display, config);
   if (visual == nullptr) Fail("the configuration has no visual");
 
-  const Window root = RootWindow(display_, DefaultScreen(display_));
-  colormap_ = XCreateColormap(display_, root, visual->visual, AllocNone);
+  const Window root = RootWindow(s.display, DefaultScreen(s.display));
+  s.colormap = XCreateColormap(s.display, root, visual->visual, AllocNone);
   XSetWindowAttributes attributes{};
-  attributes.colormap = colormap_;
+  attributes.colormap = s.colormap;
   attributes.background_pixel = 0;
   attributes.border_pixel = 0;
   attributes.event_mask = ExposureMask | StructureNotifyMask;
-  window_ = XCreateWindow(display_, root, 0, 0, kClientSize, kClientSize, 0, visual->depth,
-                          InputOutput, visual->visual,
-                          CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  s.window = XCreateWindow(s.display, root, 0, 0, kClientSize, kClientSize, 0, visual->depth,
+                           InputOutput, visual->visual,
+                           CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
   XFree(visual);
-  XStoreName(display_, window_, title);
+  XStoreName(s.display, s.window, title);
 
-  context_ = glXCreateNewContext(display_, config, GLX_RGBA_TYPE, nullptr, True);
-  if (context_ == nullptr) Fail("cannot create a GLX context");
-  glXMakeContextCurrent(display_, window_, window_, context_);
-  XMapWindow(display_, window_);
-  XFlush(display_);
+  s.context = glXCreateNewContext(s.display, config, GLX_RGBA_TYPE, nullptr, True);
+  if (s.context == nullptr) Fail("cannot create a GLX context");
+  glXMakeContextCurrent(s.display, s.window, s.window, s.context);
+  XMapWindow(s.display, s.window);
+  XFlush(s.display);
 }
 
 ReferenceWindow::~ReferenceWindow() {
-  glXMakeContextCurrent(display_, None, None, nullptr);
-  glXDestroyContext(display_, context_);
-  XDestroyWindow(display_, window_);
-  XFreeColormap(display_, colormap_);
-  XCloseDisplay(display_);
+  System& s = *system_;
+  glXMakeContextCurrent(s.display, None, None, nullptr);
+  glXDestroyContext(s.display, s.context);
+  XDestroyWindow(s.display, s.window);
+  XFreeColormap(s.display, s.colormap);
+  XCloseDisplay(s.display);
+  delete system_;
 }
 
 void ReferenceWindow::PumpEvents() {
   XEvent event;
-  while (XPending(display_) > 0) XNextEvent(display_, &event);
+  while (XPending(system_->display) > 0) XNextEvent(system_->display, &event);
 }
 
-void ReferenceWindow::SwapBuffers() { glXSwapBuffers(display_, window_); }
+void ReferenceWindow::SwapBuffers() { glXSwapBuffers(system_->display, system_->window); }
 
 }  // namespace BenchReference

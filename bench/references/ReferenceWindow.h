@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// ReferenceWindow: the least GLX window the benchmark's reference programs need, made the way
-// the viewer makes its own: 300 x 300, created with the visual of the first configuration that
-// glXChooseFBConfig returns for RGBA, double-buffered, at least 16 colour and 16 depth bits, a
-// context made current on it, shown. No window manager hints, no icon, no input handling.
+// ReferenceWindow: the least window the benchmark's reference programs need, made the way the
+// viewer makes its own: 300 x 300, a configuration for RGBA, double-buffered, at least 16 colour
+// and 16 depth bits, a context made current on it, shown. No window manager hints, no icon, no
+// input handling. On X11 (ReferenceWindow.cpp) a GLX window with the visual of the first
+// configuration that glXChooseFBConfig returns; on Wayland (WaylandReferenceWindow.cpp) an
+// xdg-shell toplevel drawn through EGL with desktop OpenGL, whose swaps EGL paces by the
+// compositor's frame callbacks (swap interval 1, EGL's default).
 #pragma once
-
-#include <GL/glx.h>
 
 namespace BenchReference {
 
@@ -23,11 +24,10 @@ class ReferenceWindow {
   void PumpEvents();
   void SwapBuffers();
 
+  struct System;  // the window system's handles, as each implementation keeps them
+
  private:
-  Display* display_ = nullptr;
-  Colormap colormap_ = 0;
-  Window window_ = 0;
-  GLXContext context_ = nullptr;
+  System* system_;
 };
 
 }  // namespace BenchReference

@@ -1,36 +1,44 @@
 // SPDX-License-Identifier: MIT
-// Each backend's entry in the Linux program's table: its seam's functions and GDI/WGL calls, in
-// the table's order, and the silent first connection that lets the session choose Wayland.
+// Each backend's entry in the Linux program's table: X11's seam's functions and GDI/WGL calls, in
+// the table's order; Wayland's from its module (LinuxModule.h), with the silent first connection
+// that lets the session choose Wayland.
+#include <cstdio>
+
 #include "platform/linux/LinuxBackends.h"
-#include "platform/wayland/WaylandBackend.h"
+#include "platform/linux/LinuxModule.h"
 #include "platform/x11/X11Backend.h"
 
 namespace Linux {
 
 namespace {
 
-// The X11 and Wayland backends declare the same functions, each in its own namespace.
-#define LUMETRA_BACKEND_TABLE(ns, label)                                                         \
-  BackendTable {                                                                                 \
-    label, ns::CreateMainWindow, ns::DestroyMainWindow, ns::ClientWidth, ns::ClientHeight,       \
-        ns::DeviceContext, ns::ShowMainWindow, ns::PumpEvents, ns::ShowMessageBox, ns::AppTitle, \
-        ns::UnloadMainWindow, ns::EndProgram, ns::ChoosePixelFormat, ns::SetPixelFormat,         \
-        ns::SwapBuffers, ns::wglCreateContext, ns::wglMakeCurrent, ns::wglDeleteContext          \
-  }
+// Why a forced Wayland has no backend: the module, or a library it needs, is missing.
+std::string& LoadError() {
+  static std::string error;
+  return error;
+}
+
+bool ReportUnloadable(const Platform::WindowProperties&, Platform::WindowEvents&) {
+  std::fprintf(stderr, "lumetra: cannot load the Wayland backend: %s\n", LoadError().c_str());
+  return false;
+}
 
 }  // namespace
 
 void UseX11(BackendTable& table) { table = LUMETRA_BACKEND_TABLE(X11, "x11"); }
 
-void UseWayland(BackendTable& table) { table = LUMETRA_BACKEND_TABLE(Wayland, "wayland"); }
-
-bool ConnectWayland(BackendTable& table) {
-  Wayland::Backend& b = Wayland::TheBackend();
-  if (b.display == nullptr && !Wayland::Connect(b)) return false;
-  UseWayland(table);
-  return true;
+void UseWayland(BackendTable& table) {
+  if (LoadWayland(table, false, LoadError())) return;
+  // The rest of the table stays as it was before the choice: a program without a window.
+  table.name = "wayland";
+  table.CreateMainWindow = ReportUnloadable;
 }
 
-#undef LUMETRA_BACKEND_TABLE
+// Where the module cannot be loaded, the session falls back to X11 as silently as where no
+// compositor answers.
+bool ConnectWayland(BackendTable& table) {
+  std::string error;
+  return LoadWayland(table, true, error);
+}
 
 }  // namespace Linux

@@ -10,12 +10,12 @@
 // pixels grows with the scale; pointer and touch input (the first touch point as the left button)
 // with Shift, Ctrl and Alt from the keyboard (xkbcommon), through the input layer
 // (WaylandEvents.cpp); the window's configures, close and scale (WaylandWindow.cpp); the six
-// GDI/WGL calls on EGL, paced by frame callbacks without ever waiting (WaylandGdiWgl.cpp); a
-// message box drawn with cairo and pango into shared memory, which needs no EGL
-// (WaylandMessageBox.cpp). What it does not do: report minimising (Wayland tells a client nothing
-// of it, so the client size never reads 0 x 0), place the window (the compositor does), or take
-// keyboard input beyond the modifiers. A lost compositor ends the program at once
-// (WaylandDisplay.cpp).
+// GDI/WGL calls on EGL, each swap waiting for the previous frame's callback, a little at most, as
+// a swap with vertical sync does (WaylandGdiWgl.cpp); a message box drawn with cairo and pango
+// into shared memory, which needs no EGL (WaylandMessageBox.cpp). What it does not do: report
+// minimising (Wayland tells a client nothing of it, so the client size never reads 0 x 0), place
+// the window (the compositor does), or take keyboard input beyond the modifiers. A lost compositor
+// ends the program at once (WaylandDisplay.cpp).
 //
 // The state below is internal to platform/wayland (and to the backend's own tests): one record,
 // reached through TheBackend().
@@ -138,10 +138,13 @@ struct Backend {
   // has returned, since libdecor must not be torn down from inside its own callbacks.
   bool closeRequested = false;
 
-  // Presentation: at most one frame waits for the compositor's frame callback.
+  // Presentation: the callback of the frame presented last, until the compositor sends it. It
+  // and the surface's wrapper that requests it live on a queue of their own, which a swap
+  // dispatches while it waits: the window's events stay queued for the pump.
+  wl_event_queue* frameQueue = nullptr;
+  wl_surface* frameSurface = nullptr;  // a wrapper of `surface` on frameQueue
   wl_callback* frameCallback = nullptr;
-  std::int64_t frameRequestedAtNs = 0;
-  bool swapDeferred = false;
+  std::int64_t frameRequestedAtNs = 0;  // CLOCK_MONOTONIC
 
   // The pointer.
   wl_surface* pointerSurface = nullptr;  // the surface the pointer is over, or null
@@ -175,6 +178,11 @@ void Disconnect(Backend& b);
 void DispatchWithoutWaiting(Backend& b);
 // Waits for events and dispatches them (the message box's modal loop).
 void WaitAndDispatch(Backend& b);
+// Dispatches the events of `queue` as they come until done(b) holds or CLOCK_MONOTONIC reaches
+// deadlineNs. Events for other queues are read and left there, for their own dispatch.
+void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadlineNs,
+                        bool (*done)(const Backend&));
+std::int64_t MonotonicNs();
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 

@@ -3,7 +3,8 @@
 // and characters show), a stop icon for MB_ICONERROR and one OK button, drawn with cairo into a
 // wl_shm buffer, so it works where EGL does not. Its title bar comes from where the main window's
 // does: the compositor, or libdecor. Return, Space or Escape, a click on OK, or the
-// compositor's close dismisses it. The main window gets no events meanwhile.
+// compositor's close dismisses it. The main window gets no events meanwhile. A module of its own,
+// the backend's only user of cairo and pango (WaylandModule.cpp).
 #include <cairo.h>
 #include <libdecor.h>
 #include <pango/pangocairo.h>
@@ -281,12 +282,15 @@ class MessageBox {
 
 }  // namespace
 
-void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
-  Backend& b = TheBackend();
+}  // namespace Wayland
+
+// The entry of this module (lumetra-wayland-messagebox.so), which Wayland::ShowMessageBox opens
+// (WaylandModule.cpp).
+extern "C" void LumetraWaylandMessageBox(const std::string& text, const std::string& title,
+                                         unsigned style) {
+  Wayland::Backend& b = Wayland::TheBackend();
   if (b.display == nullptr || b.compositor == nullptr || b.shm == nullptr)
     return MessageBoxMetrics::PrintInstead(text, title);
-  MessageBox box(b, text, title, style);
+  Wayland::MessageBox box(b, text, title, style);
   box.Run();
 }
-
-}  // namespace Wayland

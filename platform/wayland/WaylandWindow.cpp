@@ -59,6 +59,8 @@ void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& heigh
 // After the configure is acknowledged: the first shows the window, with the frame its paint
 // draws; later ones redraw at a new size, or just commit to say the configure is taken.
 void Configured(Backend& b, int width, int height) {
+  // No motion is merged across a configure, whether or not it changes anything.
+  b.input.Flush();
   if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
     b.configured = true;
     ApplySize(b, width, height);
@@ -193,6 +195,9 @@ void SetOpaque(const Backend& b) {
 
 void CreateMainSurface(Backend& b) {
   b.surface = wl_compositor_create_surface(b.compositor);
+  b.frameQueue = wl_display_create_queue(b.display);
+  b.frameSurface = static_cast<wl_surface*>(wl_proxy_create_wrapper(b.surface));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b.frameSurface), b.frameQueue);
   // With fractional scaling the buffer has the device's pixels and the viewport maps it onto the
   // logical size; without it the integer buffer scale does.
   if (b.fractionalScaleManager != nullptr && b.viewporter != nullptr) {
@@ -233,7 +238,10 @@ void DestroyMainSurface(Backend& b) {
   if (b.surface == nullptr) return;
   if (b.frameCallback != nullptr) wl_callback_destroy(b.frameCallback);
   b.frameCallback = nullptr;
-  b.swapDeferred = false;
+  wl_proxy_wrapper_destroy(b.frameSurface);
+  wl_event_queue_destroy(b.frameQueue);
+  b.frameSurface = nullptr;
+  b.frameQueue = nullptr;
   if (b.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(b.decoration);
   if (b.toplevel != nullptr) xdg_toplevel_destroy(b.toplevel);
   if (b.xdgSurface != nullptr) xdg_surface_destroy(b.xdgSurface);
@@ -268,8 +276,6 @@ void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {
   SetOpaque(b);
   if (b.drawable.window != nullptr)
     wl_egl_window_resize(b.drawable.window, BufferWidth(b), BufferHeight(b), 0, 0);
-  // A frame of the old size waiting for its turn is not shown; the paint below draws a new one.
-  b.swapDeferred = false;
   if (!b.configured || b.events == nullptr) return;
   b.events->Form_Resize();
   b.events->Form_Paint();

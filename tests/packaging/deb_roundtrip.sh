@@ -3,7 +3,9 @@
 # deb_roundtrip.sh BUILD_DIR SEND_WM_DELETE: makes the .deb of a Linux build tree with cpack and
 # takes it where a user takes it: lintian finds no error in it, apt-get installs it, the installed
 # lumetra opens its window "Lumetra" on $DISPLAY and ends with status 0 when the window is closed
-# (WM_DELETE_WINDOW, sent by SEND_WM_DELETE), and apt-get removes every file again. It changes
+# (WM_DELETE_WINDOW, sent by SEND_WM_DELETE), mapping none of the Wayland side's libraries; it
+# does the same as a native client of a headless sway (installed_on_wayland.py), and apt-get
+# removes every file again. It changes
 # the machine's packages, so it runs only when asked to (LUMETRA_PACKAGE_TESTS=1, as scripts/test.sh
 # and CI do), with root or sudo without a password, and never over a lumetra already installed;
 # otherwise it is skipped (status 77).
@@ -67,13 +69,20 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for library in libc6 libstdc++6 libx11-6 libglu1-mesa; do
+# The Wayland side's libraries too, which the viewer opens only on Wayland: dpkg-shlibdeps finds
+# them in its modules.
+for library in libc6 libstdc++6 libx11-6 libglu1-mesa libwayland-client0 libwayland-egl1 libegl1 \
+  libxkbcommon0 libdecor-0-0 libcairo2 libpangocairo-1.0-0; do
   grep -Fxq "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
 
 # Exactly these files, owned by root, with the modes Debian expects.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+modules=usr/lib/$multiarch/lumetra
 files=(
   usr/bin/lumetra
+  "$modules/lumetra-wayland-messagebox.so"
+  "$modules/lumetra-wayland.so"
   usr/share/applications/lumetra.desktop
   usr/share/doc/lumetra/changelog.gz
   usr/share/doc/lumetra/copyright
@@ -197,6 +206,11 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ $wm_class == "$startup_class" ]] ||
   fail "window class '$wm_class' is not StartupWMClass '$startup_class' of the desktop entry"
 
+# On X11 nothing of the Wayland side is mapped.
+on_x11=$(grep -E '/(lumetra-wayland[^/]*|libwayland-[^/]*|libEGL[^/]*|libxkbcommon[^/]*|libdecor[^/]*|libcairo[^/]*|libpango[^/]*)$' \
+  "/proc/$viewer/maps" | awk '{ print $6 }' | sort -u || true)
+[[ -z $on_x11 ]] || fail "on X11 the viewer maps the Wayland side:"$'\n'"$on_x11"
+
 "$send_wm_delete" "$window"
 for _ in $(seq 1 "$(polls 10)"); do
   kill -0 "$viewer" 2>/dev/null || break
@@ -207,6 +221,10 @@ status=0
 wait "$viewer" || status=$?
 viewer=
 [[ $status == 0 ]] || { cat "$work/viewer.log"; fail "lumetra ended with status $status after close"; }
+
+# --- The installed viewer on Wayland ---------------------------------------------------------
+python3 "$(dirname "$0")/installed_on_wayland.py" /usr/bin/lumetra "/$modules/lumetra-wayland.so" ||
+  fail "the installed viewer on Wayland"
 
 # --- Removed ---------------------------------------------------------------------------------
 "${apt[@]}" remove lumetra >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "apt-get remove"; }

@@ -103,6 +103,8 @@ check_installed() {
   local root=$1
   local files=(
     bin/lumetra
+    "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumetra/lumetra-wayland.so"
+    "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumetra/lumetra-wayland-messagebox.so"
     share/applications/lumetra.desktop
     share/doc/lumetra/changelog.gz
     share/doc/lumetra/copyright

@@ -19,9 +19,12 @@ bool Faulty(const char* call) {
   return fault != nullptr && std::strcmp(fault, call) == 0;
 }
 
+// The real call is libEGL's own. RTLD_NEXT does not find it: the viewer opens libEGL with its
+// Wayland module, outside the program's global scope, and the handle of the library does.
 template <typename Function>
 Function Real(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+  static void* const egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+  return reinterpret_cast<Function>(dlsym(egl, name));
 }
 
 }  // namespace

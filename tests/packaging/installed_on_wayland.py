@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""installed_on_wayland.py VIEWER MODULE: the installed viewer, started as a desktop starts it
+(from /, with a bare environment) in a headless sway, opens its window "Lumetra" as a native
+Wayland client (xdg_shell, not Xwayland) with the Wayland module MODULE mapped, and ends with
+status 0 when the compositor closes the window. Exits with 77 (skipped) where sway is absent."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import lumetra_sway  # noqa: E402
+from lumetra_e2e import Program  # noqa: E402
+from lumetra_sway import Sway  # noqa: E402
+
+
+def main(viewer, module):
+    missing = lumetra_sway.sway_missing()
+    if missing:
+        print("SKIP: %s" % missing)
+        return 77
+    with Sway() as sway:
+        env = sway.env()
+        bare = ["env", "-i", "WAYLAND_DISPLAY=" + env["WAYLAND_DISPLAY"],
+                "XDG_RUNTIME_DIR=" + env["XDG_RUNTIME_DIR"], "PATH=/usr/bin:/bin",
+                "LP_NUM_THREADS=0", viewer]
+        os.chdir("/")
+        app = Program(sway, bare)
+        view = sway.wait_for_view("^Lumetra$", timeout=20)
+        with open("/proc/%d/maps" % app.process.pid) as maps:
+            mapped = {line.split()[-1] for line in maps if "/" in line}
+        sway.kill_view('title="Lumetra"')
+        status = app.wait(timeout=10.0)
+        failures = []
+        if view["shell"] != "xdg_shell":
+            failures.append("the window's shell is %s, not xdg_shell" % view["shell"])
+        if module not in mapped:
+            failures.append("%s is not mapped" % module)
+        if status != 0:
+            failures.append("lumetra ended with status %s: %s" % (status, app.stderr()))
+        for failure in failures:
+            print("FAIL: on Wayland: %s" % failure, file=sys.stderr)
+        if failures:
+            return 1
+        print("on Wayland: a native window, %s mapped, closed with status 0" % module)
+        return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))
