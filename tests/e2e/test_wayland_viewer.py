@@ -512,7 +512,9 @@ class FatalError(unittest.TestCase):
                     self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
                 s.rect = rect
                 self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
-                self.assertEqual(s.app.stderr(), "lumetra: " + FATAL_TEXT + "\n")
+                # The box's message once on standard error too (a sanitizer's report may follow).
+                said = [line for line in s.app.stderr().splitlines() if line.startswith("lumetra:")]
+                self.assertEqual(said, ["lumetra: " + FATAL_TEXT])
                 self.assertEqual(s.sway.views(BOX), [])
                 self.assertEqual(s.sway.views(MAIN), [])
                 s.sway.stop()

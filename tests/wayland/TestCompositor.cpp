@@ -34,6 +34,7 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   wl_event_loop* loop = nullptr;
   wl_client* client = nullptr;
   int wake = -1;  // eventfd: work is queued, or the thread is to stop
+  wl_event_source* wakeSource = nullptr;
   std::thread thread;
 
   std::mutex mutex;
@@ -292,7 +293,7 @@ TestCompositor::TestCompositor(std::uint32_t capabilities) : server_(new Server)
   s.client = wl_client_create(s.display, pair[0]);
   setenv("WAYLAND_SOCKET", std::to_string(pair[1]).c_str(), 1);
   s.wake = eventfd(0, EFD_CLOEXEC);
-  wl_event_loop_add_fd(s.loop, s.wake, WL_EVENT_READABLE, Server::OnWake, &s);
+  s.wakeSource = wl_event_loop_add_fd(s.loop, s.wake, WL_EVENT_READABLE, Server::OnWake, &s);
 
   Server* server = &s;
   s.Global(&wl_compositor_interface, 4, [](wl_resource*) {});
@@ -319,6 +320,7 @@ TestCompositor::~TestCompositor() {
   const std::uint64_t one = 1;
   if (write(s.wake, &one, sizeof one) == sizeof one) s.thread.join();
   wl_display_destroy_clients(s.display);
+  wl_event_source_remove(s.wakeSource);
   wl_display_destroy(s.display);
   close(s.wake);
   for (auto& free : s.frees) free();

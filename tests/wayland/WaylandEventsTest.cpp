@@ -12,69 +12,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/wayland/WaylandBackend.h"
+#include "support/HandlerCalls.h"
 #include "support/TestTimeouts.h"
 #include "wayland/TestCompositor.h"
 
 namespace {
 
-struct Call {
-  enum Kind { Paint, Resize, Unload, Down, Up, Move };
-  Kind kind;
-  std::int16_t button = 0;
-  std::int16_t shift = 0;
-  float x = 0.0f;
-  float y = 0.0f;
-
-  bool operator==(const Call& o) const {
-    return kind == o.kind && button == o.button && shift == o.shift && x == o.x && y == o.y;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& c) {
-  static const char* const kNames[] = {"Paint", "Resize", "Unload", "Down", "Up", "Move"};
-  out << kNames[c.kind];
-  if (c.kind == Call::Resize) return out << "(" << c.x << " x " << c.y << ")";
-  if (c.kind >= Call::Down)
-    out << "(button " << c.button << ", shift " << c.shift << ", " << c.x << ", " << c.y << ")";
-  return out;
-}
-
-Call Down(std::int16_t button, std::int16_t shift, float x, float y) {
-  return {Call::Down, button, shift, x, y};
-}
-Call Up(std::int16_t button, std::int16_t shift, float x, float y) {
-  return {Call::Up, button, shift, x, y};
-}
-Call Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
-  return {Call::Move, buttons, shift, x, y};
-}
-const Call kPaint{Call::Paint};
-
-class Recorder final : public Platform::WindowEvents {
- public:
-  std::vector<Call> calls;
-
-  void Form_Load() override {}
-  void Form_Paint() override { calls.push_back(kPaint); }
-  void Form_Resize() override {
-    calls.push_back({Call::Resize, 0, 0, Wayland::ClientWidth(), Wayland::ClientHeight()});
-  }
-  void Form_Unload(std::int16_t&) override { calls.push_back({Call::Unload}); }
-  void Form_MouseDown(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Down(b, s, x, y));
-  }
-  void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Up(b, s, x, y));
-  }
-  void Form_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Move(b, s, x, y));
-  }
-};
+std::pair<float, float> ClientSize() { return {Wayland::ClientWidth(), Wayland::ClientHeight()}; }
 
 using Batch = TestCompositor::Batch;
 using Events = std::function<void(Batch&)>;
@@ -126,7 +74,7 @@ class WaylandEvents : public ::testing::Test {
     return recorder_.calls;
   }
 
-  Recorder recorder_;
+  CallRecorder recorder_{ClientSize};
   std::unique_ptr<TestCompositor> compositor_;
 };
 
