@@ -44,12 +44,8 @@ EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
   traits.conformant = (get(EGL_CONFORMANT) & EGL_OPENGL_BIT) != 0;
   traits.rgb = get(EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER;
   traits.slow = get(EGL_CONFIG_CAVEAT) == EGL_SLOW_CONFIG;
-  traits.redBits = get(EGL_RED_SIZE);
-  traits.greenBits = get(EGL_GREEN_SIZE);
-  traits.blueBits = get(EGL_BLUE_SIZE);
-  traits.alphaBits = get(EGL_ALPHA_SIZE);
-  traits.depthBits = get(EGL_DEPTH_SIZE);
-  traits.stencilBits = get(EGL_STENCIL_SIZE);
+  traits.bits = {get(EGL_RED_SIZE),   get(EGL_GREEN_SIZE), get(EGL_BLUE_SIZE),
+                 get(EGL_ALPHA_SIZE), get(EGL_DEPTH_SIZE), get(EGL_STENCIL_SIZE)};
   traits.samples = get(EGL_SAMPLES);
   return traits;
 }
