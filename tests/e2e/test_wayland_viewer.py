@@ -548,12 +548,16 @@ def face(shot):
     return shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
 
 
-def main_client(shot):
-    """(left, top, right) of the main window's client area in a weston screenshot: 300 x 300
-    around the unrotated cube's face."""
+def main_client(shot, client=CLIENT):
+    """(left, top, right) of the main window's client area in a weston screenshot: client x client
+    pixels around the unrotated cube's face."""
     left, top, right, bottom = face(shot)
-    x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
-    return x0, y0, x0 + CLIENT
+    x0, y0 = (left + right + 1) // 2 - client // 2, (top + bottom + 1) // 2 - client // 2
+    return x0, y0, x0 + client
+
+
+def crop(shot, left, top, size):
+    return type(shot)(size, size, [row[left:left + size] for row in shot.rows[top:top + size]])
 
 
 def box_client(shot):
@@ -585,11 +589,22 @@ class WithoutServerDecorations(unittest.TestCase):
         shot = weston.settled_screenshot(face, "the cube")
         x0, y0, _ = main_client(shot)
         # The client area: 300 x 300 around the face, black where the face is not.
-        rows = [row[x0:x0 + CLIENT] for row in shot.rows[y0:y0 + CLIENT]]
-        client = type(shot)(CLIENT, CLIENT, rows)
+        client = crop(shot, x0, y0, CLIENT)
         self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
         self.assertEqual(client.pixel(5, 5), (0, 0, 0))
         self.assert_title_bar(shot, x0, x0 + CLIENT, y0)
+        self.assertTrue(app.running(), app.stderr())
+
+    def test_at_output_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
+        # weston tells a surface of its output (wl_surface.enter) only once its first frame is
+        # out, while the next frame is already drawn: that frame must not go out at the old size
+        # under the new buffer scale (a quarter picture, the rest see-through).
+        weston = Weston(self, scale=2)
+        app = Program(weston, [BINARY])
+        shot = weston.settled_screenshot(face, "the cube")
+        x0, y0, _ = main_client(shot, 2 * CLIENT)
+        self.assertTrue(cube_of_scale(1.0, 2 * CLIENT)(crop(shot, x0, y0, 2 * CLIENT)),
+                        "not the unrotated cube in 600 x 600")
         self.assertTrue(app.running(), app.stderr())
 
     def test_and_so_does_the_fatal_box(self):
