@@ -265,6 +265,14 @@ class Touch(unittest.TestCase):
         v.wait_for_change(v.first, "the cube to turn")
         v.assert_spinning()
 
+    def test_a_pen_stroke_turns_the_cube_and_a_tap_stops_it(self):
+        v = Viewer(self)
+        v.page.pen_drag((150, 150), (170, 150))
+        v.wait_for_change(v.first, "the cube to turn")
+        v.assert_spinning()
+        v.page.pen_drag((150, 150), (150, 150), steps=0)
+        v.assert_still(self, v.settled())
+
 
 class DevicePixelRatio(unittest.TestCase):
     def test_at_ratio_2_the_backing_store_is_600_pixels_and_shows_the_same_cube_enlarged(self):
