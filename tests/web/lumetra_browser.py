@@ -286,7 +286,8 @@ class Chromium:
     def _port(self):
         if self.process.poll() is not None:
             self.log.seek(0)
-            raise RuntimeError("Chromium ended at start: " + self.log.read().decode(errors="replace"))
+            raise RuntimeError("Chromium ended at start: " +
+                               self.log.read().decode(errors="replace"))
         try:
             with open(os.path.join(self.profile, "DevToolsActivePort")) as f:
                 lines = f.read().split("\n")
