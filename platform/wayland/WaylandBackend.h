@@ -37,6 +37,8 @@
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
+struct xdg_surface_listener;
+struct xdg_toplevel_listener;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct wp_fractional_scale_manager_v1;
@@ -69,6 +71,23 @@ struct Output {
   wl_output* output = nullptr;
   std::uint32_t name = 0;  // the registry's
   int scale = 1;
+};
+
+// A surface's roles as a toplevel: xdg-shell's, with the compositor's title bar where it offers
+// one (xdg-decoration), or a libdecor frame.
+struct Toplevel {
+  xdg_surface* xdgSurface = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  libdecor_frame* decorFrame = nullptr;
+};
+
+// Where a toplevel's events go, with the data its callbacks get.
+struct ToplevelListeners {
+  const xdg_surface_listener* surface = nullptr;
+  const xdg_toplevel_listener* toplevel = nullptr;
+  libdecor_frame_interface* frame = nullptr;
+  void* data = nullptr;
 };
 
 // The state a configure event proposes, applied at xdg_surface.configure.
@@ -115,11 +134,8 @@ struct Backend {
 
   // The main window.
   wl_surface* surface = nullptr;
-  xdg_surface* xdgSurface = nullptr;
-  xdg_toplevel* toplevel = nullptr;
-  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  Toplevel shell;
   libdecor* decorContext = nullptr;  // where the compositor draws no title bar
-  libdecor_frame* decorFrame = nullptr;
   wp_fractional_scale_v1* fractionalScale = nullptr;
   wp_viewport* viewport = nullptr;
   std::vector<wl_output*> enteredOutputs;
@@ -193,7 +209,16 @@ std::int64_t MonotonicNs();
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 
-// WaylandWindow.cpp: the main window's surface and toplevel, and their events.
+// WaylandWindow.cpp: every toplevel's set-up (the main window's, the message box's); the main
+// window's surface and toplevel, and their events.
+// Makes `surface` a toplevel titled `title`, of app id kAppId and the fixed logical size width x
+// height: a libdecor frame of `decorContext` where one is given and the compositor draws no title
+// bar (the frame, without the actions `actionsLeftOut`, a libdecor_capabilities mask, is mapped by
+// the caller), xdg-shell's roles otherwise.
+Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorContext,
+                      const std::string& title, int width, int height,
+                      const ToplevelListeners& listeners, int actionsLeftOut);
+void DestroyToplevel(Toplevel& t);
 // The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
 void CreateMainSurface(Backend& b);
 // Asks for the first configure; its resize and paint come from a later pump.
