@@ -142,7 +142,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.evaluate("document.title"), "Lumetra")
         self.assertEqual(self.page.canvas_box()[2:], (CLIENT, CLIENT))
         self.assertEqual(self.page.evaluate(
-            "[document.getElementById('lumetra').width, document.getElementById('lumetra').height]"),
+            "(c => [c.width, c.height])(document.getElementById('lumetra'))"),
             [CLIENT, CLIENT])
         picture = self.v.first
         self.assertTrue(cube_of_scale(1.0)(picture), "not the centred unrotated cube")
@@ -157,7 +157,8 @@ class Page(unittest.TestCase):
     def test_the_first_frame_is_shown_within_a_second_of_navigation(self):
         shown = self.v.status("firstFrame")
         self.assertIsNotNone(shown)
-        self.assertLessEqual(shown, promised(1000.0), "first frame %.0f ms after navigation" % shown)
+        self.assertLessEqual(shown, promised(1000.0),
+                             "first frame %.0f ms after navigation" % shown)
 
     def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
         self.page.drag((150, 150), (170, 150))
@@ -176,7 +177,8 @@ class Page(unittest.TestCase):
         # No context menu over the canvas: the browser's own is cancelled.
         self.assertFalse(self.page.evaluate(
             "document.getElementById('lumetra').dispatchEvent(new MouseEvent('contextmenu',"
-            " {bubbles: true, cancelable: true, button: 2}))"), "the context menu was not cancelled")
+            " {bubbles: true, cancelable: true, button: 2}))"),
+            "the context menu was not cancelled")
         for button in ["right", "middle"]:
             with self.subTest(button, cube="still"):
                 self.page.drag((150, 150), (200, 120), button, steps=5)
@@ -265,13 +267,21 @@ class Touch(unittest.TestCase):
         v.wait_for_change(v.first, "the cube to turn")
         v.assert_spinning()
 
+    def test_a_pen_stroke_turns_the_cube_and_a_tap_stops_it(self):
+        v = Viewer(self)
+        v.page.pen_drag((150, 150), (170, 150))
+        v.wait_for_change(v.first, "the cube to turn")
+        v.assert_spinning()
+        v.page.pen_drag((150, 150), (150, 150), steps=0)
+        v.assert_still(self, v.settled())
+
 
 class DevicePixelRatio(unittest.TestCase):
     def test_at_ratio_2_the_backing_store_is_600_pixels_and_shows_the_same_cube_enlarged(self):
         v = Viewer(self, device_scale_factor=2)
         self.assertEqual(v.page.canvas_box()[2:], (CLIENT, CLIENT))
         self.assertEqual(v.page.evaluate(
-            "[document.getElementById('lumetra').width, document.getElementById('lumetra').height]"),
+            "(c => [c.width, c.height])(document.getElementById('lumetra'))"),
             [2 * CLIENT, 2 * CLIENT])
         # The screenshot is in device pixels: every canvas pixel is one of them, sharp.
         picture = v.first
