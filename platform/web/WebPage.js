@@ -4,8 +4,8 @@
 // browser its turn (a task, an animation frame) and the modal message box. Listeners never call
 // into the program while it runs: they queue, and the program reads the queue when it resumes.
 //
-// window.lumetraStatus tells the page (and the tests) how the program is doing: swaps (frames drawn),
-// firstFrame (when the first drawn frame came to the screen, in ms since navigation),
+// window.lumetraStatus tells the page (and the tests) how the program is doing: swaps (frames
+// drawn), firstFrame (when the first drawn frame came to the screen, in ms since navigation),
 // contextReleased, exitStatus (null while the program runs).
 var LumetraPageLibrary = {
   $LumetraPage: {
@@ -160,6 +160,10 @@ var LumetraPageLibrary = {
     // A right click does nothing, as in the desktop window.
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
     listen(window, 'pagehide', function() { Module['_lumetra_page_hidden'](); });
+    // A page brought back from the back-forward cache had its window unloaded: start afresh.
+    window.addEventListener('pageshow', function(e) {
+      if (e.persisted) location.reload();
+    });
     return 1;
   },
 
