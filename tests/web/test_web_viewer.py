@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The viewer's page as a person meets it in Chromium: the canvas and its lit cube, turning,
-spinning, stopping and scaling with the mouse, drags past the canvas's edges, the other buttons,
-a touch drag, a device pixel ratio of 2, one drawn frame per displayed frame, the fatal box where
-the browser gives no WebGL, the first frame's promptness, and the context released when the page
+spinning, stopping and scaling with the mouse, a burst of moves taken as one, drags past the
+canvas's edges, the other buttons, touch and pen, a device pixel ratio of 2 and a change of it,
+one drawn frame per displayed frame, a hidden tab, the fatal box where the browser gives no
+WebGL, the first frame's promptness, the page's weight, and the context released when the page
 is left.
 
     test_web_viewer.py [unittest options]     # the page in $LUMETRA_WEB_BUILD (build/web)
@@ -199,6 +200,20 @@ class Page(unittest.TestCase):
                 self.page.drag(start, end, modifiers=["shift"], steps=1)
                 picture = self.v.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
                 self.v.assert_still(self, picture)
+
+    def test_a_burst_of_moves_between_two_frames_is_one_scaling_step(self):
+        # Ten moves up by 15 pixels reach the page at once: delivered one by one they would scale
+        # by 1.05 ** 10, about 1.63; as the one latest move, by 1.5.
+        self.page.press((150, 290), modifiers=["shift"])
+        left, top = self.page.canvas_box()[:2]
+        self.page.evaluate(
+            "(c => { for (let i = 1; i <= 10; ++i) c.dispatchEvent(new PointerEvent('pointermove',"
+            " {bubbles: true, pointerType: 'mouse', pointerId: 1, isPrimary: true, buttons: 1,"
+            " shiftKey: true, clientX: %f, clientY: %f - 15 * i})); })"
+            "(document.getElementById('lumetra'))" % (left + 150, top + 290))
+        self.page.release((150, 140), modifiers=["shift"])
+        picture = self.v.wait_for_picture(cube_of_scale(1.5), "the cube at 1.5")
+        self.v.assert_still(self, picture)
 
     def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
         # Only Shift alone makes a scaling drag.
