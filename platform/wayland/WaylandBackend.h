@@ -10,12 +10,12 @@
 // pixels grows with the scale; pointer and touch input (the first touch point as the left button)
 // with Shift, Ctrl and Alt from the keyboard (xkbcommon), through the input layer
 // (WaylandEvents.cpp); the window's configures, close and scale (WaylandWindow.cpp); the six
-// GDI/WGL calls on EGL, paced by frame callbacks without ever waiting (WaylandGdiWgl.cpp); a
-// message box drawn with cairo and pango into shared memory, which needs no EGL
-// (WaylandMessageBox.cpp). What it does not do: report minimising (Wayland tells a client nothing
-// of it, so the client size never reads 0 x 0), place the window (the compositor does), or take
-// keyboard input beyond the modifiers. A lost compositor ends the program at once
-// (WaylandDisplay.cpp).
+// GDI/WGL calls on EGL, each swap waiting for the previous frame's callback, a little at most, as
+// a swap with vertical sync does (WaylandGdiWgl.cpp); a message box drawn with cairo and pango
+// into shared memory, which needs no EGL (WaylandMessageBox.cpp). What it does not do: report
+// minimising (Wayland tells a client nothing of it, so the client size never reads 0 x 0), place
+// the window (the compositor does), or take keyboard input beyond the modifiers. A lost compositor
+// ends the program at once (WaylandDisplay.cpp).
 //
 // The state below is internal to platform/wayland (and to the backend's own tests): one record,
 // reached through TheBackend().
@@ -37,6 +37,8 @@
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
+struct xdg_surface_listener;
+struct xdg_toplevel_listener;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct wp_fractional_scale_manager_v1;
@@ -69,6 +71,23 @@ struct Output {
   wl_output* output = nullptr;
   std::uint32_t name = 0;  // the registry's
   int scale = 1;
+};
+
+// A surface's roles as a toplevel: xdg-shell's, with the compositor's title bar where it offers
+// one (xdg-decoration), or a libdecor frame.
+struct Toplevel {
+  xdg_surface* xdgSurface = nullptr;
+  xdg_toplevel* toplevel = nullptr;
+  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  libdecor_frame* decorFrame = nullptr;
+};
+
+// Where a toplevel's events go, with the data its callbacks get.
+struct ToplevelListeners {
+  const xdg_surface_listener* surface = nullptr;
+  const xdg_toplevel_listener* toplevel = nullptr;
+  libdecor_frame_interface* frame = nullptr;
+  void* data = nullptr;
 };
 
 // The state a configure event proposes, applied at xdg_surface.configure.
@@ -115,11 +134,8 @@ struct Backend {
 
   // The main window.
   wl_surface* surface = nullptr;
-  xdg_surface* xdgSurface = nullptr;
-  xdg_toplevel* toplevel = nullptr;
-  zxdg_toplevel_decoration_v1* decoration = nullptr;
+  Toplevel shell;
   libdecor* decorContext = nullptr;  // where the compositor draws no title bar
-  libdecor_frame* decorFrame = nullptr;
   wp_fractional_scale_v1* fractionalScale = nullptr;
   wp_viewport* viewport = nullptr;
   std::vector<wl_output*> enteredOutputs;
@@ -138,10 +154,13 @@ struct Backend {
   // has returned, since libdecor must not be torn down from inside its own callbacks.
   bool closeRequested = false;
 
-  // Presentation: at most one frame waits for the compositor's frame callback.
+  // Presentation: the callback of the frame presented last, until the compositor sends it. It
+  // and the surface's wrapper that requests it live on a queue of their own, which a swap
+  // dispatches while it waits: the window's events stay queued for the pump.
+  wl_event_queue* frameQueue = nullptr;
+  wl_surface* frameSurface = nullptr;  // a wrapper of `surface` on frameQueue
   wl_callback* frameCallback = nullptr;
-  std::int64_t frameRequestedAtNs = 0;
-  bool swapDeferred = false;
+  std::int64_t frameRequestedAtNs = 0;  // CLOCK_MONOTONIC
 
   // The pointer.
   wl_surface* pointerSurface = nullptr;  // the surface the pointer is over, or null
@@ -175,10 +194,24 @@ void Disconnect(Backend& b);
 void DispatchWithoutWaiting(Backend& b);
 // Waits for events and dispatches them (the message box's modal loop).
 void WaitAndDispatch(Backend& b);
+// Dispatches the events of `queue` as they come until done(b) holds or CLOCK_MONOTONIC reaches
+// deadlineNs. Events for other queues are read and left there, for their own dispatch.
+void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadlineNs,
+                        bool (*done)(const Backend&));
+std::int64_t MonotonicNs();
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 
-// WaylandWindow.cpp: the main window's surface and toplevel, and their events.
+// WaylandWindow.cpp: every toplevel's set-up (the main window's, the message box's); the main
+// window's surface and toplevel, and their events.
+// Makes `surface` a toplevel titled `title`, of app id kAppId and the fixed logical size width x
+// height: a libdecor frame of `decorContext` where one is given and the compositor draws no title
+// bar (the frame, without the actions `actionsLeftOut`, a libdecor_capabilities mask, is mapped by
+// the caller), xdg-shell's roles otherwise.
+Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorContext,
+                      const std::string& title, int width, int height,
+                      const ToplevelListeners& listeners, int actionsLeftOut);
+void DestroyToplevel(Toplevel& t);
 // The toplevel with the compositor's title bar (xdg-decoration), or libdecor's where it has none.
 void CreateMainSurface(Backend& b);
 // Asks for the first configure; its resize and paint come from a later pump.

@@ -2,6 +2,7 @@
 // The compositor connection: its globals, the outputs' scales, reading events without waiting,
 // and what happens when the compositor goes away.
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +163,35 @@ void Flush(Backend& b) {
 
 void WaitAndDispatch(Backend& b) {
   if (wl_display_dispatch(b.display) < 0) ExitLost();
+}
+
+std::int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadlineNs,
+                        bool (*done)(const Backend&)) {
+  wl_display* display = b.display;
+  for (;;) {
+    if (wl_display_dispatch_queue_pending(display, queue) < 0) ExitLost();
+    if (done(b)) return;
+    const std::int64_t left = deadlineNs - MonotonicNs();
+    if (left <= 0) return;
+    // Events already read for this queue: dispatch them first.
+    if (wl_display_prepare_read_queue(display, queue) != 0) continue;
+    Flush(b);
+    pollfd socket = {wl_display_get_fd(display), POLLIN, 0};
+    const int ready = poll(&socket, 1, static_cast<int>((left + 999'999) / 1'000'000));
+    if (ready <= 0) {
+      wl_display_cancel_read(display);
+      if (ready < 0 && errno != EINTR) ExitLost();
+      continue;
+    }
+    // On a hang-up this fails and marks the display broken.
+    if (wl_display_read_events(display) < 0) ExitLost();
+  }
 }
 
 void DispatchWithoutWaiting(Backend& b) {

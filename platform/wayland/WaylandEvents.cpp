@@ -27,29 +27,20 @@ namespace {
 
 constexpr int kCursorSize = 24;  // where XCURSOR_SIZE does not say
 
-// release came with wl_seat version 3; before it the objects could only be destroyed.
-void ReleasePointer(wl_pointer* pointer) {
-  if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
-    wl_pointer_release(pointer);
-  } else {
-    wl_pointer_destroy(pointer);
-  }
-}
+// release came with wl_seat version 3; before it the devices could only be destroyed.
+static_assert(WL_KEYBOARD_RELEASE_SINCE_VERSION == WL_POINTER_RELEASE_SINCE_VERSION &&
+              WL_TOUCH_RELEASE_SINCE_VERSION == WL_POINTER_RELEASE_SINCE_VERSION);
 
-void ReleaseKeyboard(wl_keyboard* keyboard) {
-  if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
-    wl_keyboard_release(keyboard);
+template <typename Device>
+void Release(Device*& device, void (*release)(Device*), void (*destroy)(Device*)) {
+  if (device == nullptr) return;
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(device)) >=
+      WL_POINTER_RELEASE_SINCE_VERSION) {
+    release(device);
   } else {
-    wl_keyboard_destroy(keyboard);
+    destroy(device);
   }
-}
-
-void ReleaseTouch(wl_touch* touch) {
-  if (wl_touch_get_version(touch) >= WL_TOUCH_RELEASE_SINCE_VERSION) {
-    wl_touch_release(touch);
-  } else {
-    wl_touch_destroy(touch);
-  }
+  device = nullptr;
 }
 
 // The button of a wl_pointer button event (Linux input codes), or 0 for any other button: those
@@ -283,8 +274,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     wl_pointer_add_listener(b.pointer, &kPointerListener, nullptr);
   } else if (!pointer && b.pointer != nullptr) {
     if (OnMainWindow(b)) b.input.PointerLeft();
-    ReleasePointer(b.pointer);
-    b.pointer = nullptr;
+    Release(b.pointer, wl_pointer_release, wl_pointer_destroy);
     b.pointerSurface = nullptr;
   }
   if (keyboard && b.keyboard == nullptr) {
@@ -292,16 +282,14 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     wl_keyboard_add_listener(b.keyboard, &kKeyboardListener, nullptr);
   } else if (!keyboard && b.keyboard != nullptr) {
     b.input.FocusLost();
-    ReleaseKeyboard(b.keyboard);
-    b.keyboard = nullptr;
+    Release(b.keyboard, wl_keyboard_release, wl_keyboard_destroy);
   }
   if (touch && b.touch == nullptr) {
     b.touch = wl_seat_get_touch(seat);
     wl_touch_add_listener(b.touch, &kTouchListener, nullptr);
   } else if (!touch && b.touch != nullptr) {
     b.input.TouchCancelled();
-    ReleaseTouch(b.touch);
-    b.touch = nullptr;
+    Release(b.touch, wl_touch_release, wl_touch_destroy);
   }
 }
 
@@ -321,12 +309,9 @@ void ReleaseSeat(Backend& b) {
   if (b.cursorTheme != nullptr) wl_cursor_theme_destroy(b.cursorTheme);
   b.cursorSurface = nullptr;
   b.cursorTheme = nullptr;
-  if (b.pointer != nullptr) ReleasePointer(b.pointer);
-  if (b.keyboard != nullptr) ReleaseKeyboard(b.keyboard);
-  if (b.touch != nullptr) ReleaseTouch(b.touch);
-  b.pointer = nullptr;
-  b.keyboard = nullptr;
-  b.touch = nullptr;
+  Release(b.pointer, wl_pointer_release, wl_pointer_destroy);
+  Release(b.keyboard, wl_keyboard_release, wl_keyboard_destroy);
+  Release(b.touch, wl_touch_release, wl_touch_destroy);
   if (b.keyState != nullptr) xkb_state_unref(b.keyState);
   if (b.keymap != nullptr) xkb_keymap_unref(b.keymap);
   if (b.xkb != nullptr) xkb_context_unref(b.xkb);

@@ -3,16 +3,19 @@
 // is an EGL_CONFIG_ID; a device context is the backend's DeviceContextRecord; a rendering context
 // is an EGLContext.
 //
-// Presentation is paced by the compositor's frame callbacks but never waits for them: a swap
-// while the previous frame's callback is outstanding is held back and done when the callback
-// comes, or at once when it has been outstanding for kHiddenFrameInterval (a compositor sends
-// none to a hidden window). The swap interval is 0, so EGL itself never waits either.
+// Every frame drawn is presented, and a swap waits first for the callback of the frame before,
+// as a swap with vertical sync waits for the display: the compositor sends it when it wants the
+// next frame, so the loop draws at the output's rate and each spin step is shown. The wait is
+// bounded by kFrameWait after that frame, since a compositor sends no callbacks to a hidden
+// window: hidden, the loop goes on at 1 / kFrameWait and still reads a close that soon. Only the
+// frame callbacks are dispatched meanwhile (they have a queue of their own); the window's events
+// wait for the next pump, where a run of motions still becomes one. EGL's own swap interval is 0:
+// at 1 it would wait for the callback without a bound.
 //
 // The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0, while Wayland
 // compositors blend by it: the frame's alpha is set to 1 before it goes out, leaving every piece
 // of GL state as it found it.
 #include <EGL/egl.h>
-#include <time.h>
 
 #include <vector>
 
@@ -23,16 +26,10 @@ namespace Wayland {
 
 namespace {
 
-constexpr std::int64_t kHiddenFrameIntervalNs = 100'000'000;
+constexpr std::int64_t kFrameWaitNs = 50'000'000;
 
 EGLContext ToEgl(HGLRC context) { return reinterpret_cast<EGLContext>(context); }
 HGLRC FromEgl(EGLContext context) { return reinterpret_cast<HGLRC>(context); }
-
-std::int64_t NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
   auto get = [display, config](EGLint attribute) {
@@ -47,12 +44,8 @@ EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
   traits.conformant = (get(EGL_CONFORMANT) & EGL_OPENGL_BIT) != 0;
   traits.rgb = get(EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER;
   traits.slow = get(EGL_CONFIG_CAVEAT) == EGL_SLOW_CONFIG;
-  traits.redBits = get(EGL_RED_SIZE);
-  traits.greenBits = get(EGL_GREEN_SIZE);
-  traits.blueBits = get(EGL_BLUE_SIZE);
-  traits.alphaBits = get(EGL_ALPHA_SIZE);
-  traits.depthBits = get(EGL_DEPTH_SIZE);
-  traits.stencilBits = get(EGL_STENCIL_SIZE);
+  traits.bits = {get(EGL_RED_SIZE),   get(EGL_GREEN_SIZE), get(EGL_BLUE_SIZE),
+                 get(EGL_ALPHA_SIZE), get(EGL_DEPTH_SIZE), get(EGL_STENCIL_SIZE)};
   traits.samples = get(EGL_SAMPLES);
   return traits;
 }
@@ -78,25 +71,13 @@ EGLConfig ConfigWithId(EGLDisplay display, int id) {
   return config;
 }
 
-void Present(Backend& b);
-
-// Presents a deferred frame once the compositor asked for the next one.
-void OnFrameDone(Backend& b) {
-  if (!b.swapDeferred) return;
-  // The context may have been released or replaced since the frame was drawn.
-  if (eglGetCurrentSurface(EGL_DRAW) != b.drawable.surface) {
-    b.swapDeferred = false;
-    return;
-  }
-  Present(b);
-}
-
 void OnFrameCallback(void*, wl_callback* callback, uint32_t) {
   Backend& b = TheBackend();
   if (callback == b.frameCallback) b.frameCallback = nullptr;
   wl_callback_destroy(callback);
-  OnFrameDone(b);
 }
+
+bool FrameCallbackCame(const Backend& b) { return b.frameCallback == nullptr; }
 
 const wl_callback_listener kFrameListener = {OnFrameCallback};
 
@@ -116,12 +97,12 @@ void MakeBackBufferOpaque() {
 }
 
 // The back buffer goes to the compositor, with a request for a callback when it wants the next.
+// A callback that did not come in time is given up (libwayland drops it if it comes later).
 void Present(Backend& b) {
-  b.swapDeferred = false;
   if (b.frameCallback != nullptr) wl_callback_destroy(b.frameCallback);
-  b.frameCallback = wl_surface_frame(b.surface);
+  b.frameCallback = wl_surface_frame(b.frameSurface);
   wl_callback_add_listener(b.frameCallback, &kFrameListener, nullptr);
-  b.frameRequestedAtNs = NowNs();
+  b.frameRequestedAtNs = MonotonicNs();
   eglSwapBuffers(b.drawable.display, b.drawable.surface);
 }
 
@@ -167,10 +148,8 @@ BOOL SwapBuffers(HDC hdc) {
   // Before the first configure a buffer may not be attached; the configure's paint comes later.
   if (!b.configured) return TRUE;
   if (eglGetCurrentSurface(EGL_DRAW) == drawable->surface) MakeBackBufferOpaque();
-  if (b.frameCallback != nullptr && NowNs() - b.frameRequestedAtNs < kHiddenFrameIntervalNs) {
-    b.swapDeferred = true;
-    return TRUE;
-  }
+  if (b.frameCallback != nullptr)
+    DispatchQueueUntil(b, b.frameQueue, b.frameRequestedAtNs + kFrameWaitNs, FrameCallbackCame);
   Present(b);
   return TRUE;
 }
@@ -193,7 +172,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return FALSE;
   if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return FALSE;
-  // Pacing is done above; EGL must never block the loop waiting for a frame callback.
+  // The swap above waits for the frame callback, within a bound; EGL's would wait without one.
   eglSwapInterval(display, 0);
   return TRUE;
 }

@@ -92,48 +92,28 @@ class MessageBox {
     b.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
     b.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
     // The title bar: the compositor's, or libdecor's where the main window has it from there.
-    if (b.decorationManager == nullptr && b.decorContext != nullptr) {
-      frameInterface_.configure = OnDecorConfigure;
-      frameInterface_.close = OnDecorClose;
-      frameInterface_.commit = OnDecorCommit;
-      frameInterface_.dismiss_popup = OnDecorDismissPopup;
-      frame_ = libdecor_decorate(b.decorContext, surface_, &frameInterface_, this);
-    }
-    if (frame_ != nullptr) {
-      libdecor_frame_set_title(frame_, title.c_str());
-      libdecor_frame_set_app_id(frame_, kAppId);
-      libdecor_frame_set_min_content_size(frame_, layout_.width, layout_.height);
-      libdecor_frame_set_max_content_size(frame_, layout_.width, layout_.height);
-      libdecor_frame_unset_capabilities(
-          frame_,
-          static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE |
-                                             LIBDECOR_ACTION_FULLSCREEN));
-      libdecor_frame_map(frame_);
+    frameInterface_.configure = OnDecorConfigure;
+    frameInterface_.close = OnDecorClose;
+    frameInterface_.commit = OnDecorCommit;
+    frameInterface_.dismiss_popup = OnDecorDismissPopup;
+    ToplevelListeners listeners;
+    listeners.surface = &kSurfaceListener;
+    listeners.toplevel = &kToplevelListener;
+    listeners.frame = &frameInterface_;
+    listeners.data = this;
+    toplevel_ = MakeToplevel(
+        b, surface_, b.decorContext, title, layout_.width, layout_.height, listeners,
+        LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE | LIBDECOR_ACTION_FULLSCREEN);
+    if (toplevel_.decorFrame != nullptr) {
+      libdecor_frame_map(toplevel_.decorFrame);
       return;
-    }
-    xdgSurface_ = xdg_wm_base_get_xdg_surface(b.wmBase, surface_);
-    xdg_surface_add_listener(xdgSurface_, &kSurfaceListener, this);
-    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
-    xdg_toplevel_add_listener(toplevel_, &kToplevelListener, this);
-    xdg_toplevel_set_title(toplevel_, title.c_str());
-    xdg_toplevel_set_app_id(toplevel_, kAppId);
-    xdg_toplevel_set_min_size(toplevel_, layout_.width, layout_.height);
-    xdg_toplevel_set_max_size(toplevel_, layout_.width, layout_.height);
-    if (b.decorationManager != nullptr) {
-      decoration_ =
-          zxdg_decoration_manager_v1_get_toplevel_decoration(b.decorationManager, toplevel_);
-      zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                           ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
     wl_surface_commit(surface_);
   }
 
   ~MessageBox() {
     b_.messageBox = MessageBoxInput{};
-    if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
-    if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
-    if (xdgSurface_ != nullptr) xdg_surface_destroy(xdgSurface_);
-    if (frame_ != nullptr) libdecor_frame_unref(frame_);
+    DestroyToplevel(toplevel_);
     wl_surface_destroy(surface_);
     if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
     if (pixels_ != nullptr) munmap(pixels_, size_);
@@ -270,11 +250,8 @@ class MessageBox {
   Layout layout_;
   int scale_ = 1;  // buffer pixels to a surface pixel
   wl_surface* surface_ = nullptr;
-  xdg_surface* xdgSurface_ = nullptr;
-  xdg_toplevel* toplevel_ = nullptr;
-  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  Toplevel toplevel_;
   libdecor_frame_interface frameInterface_{};
-  libdecor_frame* frame_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   void* pixels_ = nullptr;
   size_t size_ = 0;

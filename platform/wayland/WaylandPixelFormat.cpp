@@ -10,9 +10,9 @@ namespace {
 
 // Lower is better, compared in order.
 std::tuple<bool, bool, int, int, int> Rank(const EglConfigTraits& c) {
-  const int colourDistance =
-      std::abs(c.redBits - 8) + std::abs(c.greenBits - 8) + std::abs(c.blueBits - 8);
-  return {c.slow, !c.conformant, colourDistance, std::abs(c.depthBits - 24), c.stencilBits};
+  const Platform::BufferBits& b = c.bits;
+  const int colourDistance = std::abs(b.red - 8) + std::abs(b.green - 8) + std::abs(b.blue - 8);
+  return {c.slow, !c.conformant, colourDistance, std::abs(b.depth - 24), b.stencil};
 }
 
 }  // namespace
@@ -21,12 +21,8 @@ bool MeetsRequest(const EglConfigTraits& config, const PIXELFORMATDESCRIPTOR& re
   if ((request.dwFlags & PFD_DRAW_TO_WINDOW) && !config.drawsToWindow) return false;
   if ((request.dwFlags & PFD_SUPPORT_OPENGL) && !config.rendersOpenGl) return false;
   if (request.iPixelType != PFD_TYPE_RGBA || !config.rgb) return false;
-  const int colourBits = config.redBits + config.greenBits + config.blueBits;
-  return colourBits >= request.cColorBits && config.redBits >= request.cRedBits &&
-         config.greenBits >= request.cGreenBits && config.blueBits >= request.cBlueBits &&
-         config.alphaBits == kWindowAlphaBits && config.alphaBits >= request.cAlphaBits &&
-         config.depthBits >= request.cDepthBits && config.stencilBits >= request.cStencilBits &&
-         config.samples == 0;
+  return Platform::HasRequestedBits(config.bits, request) &&
+         config.bits.alpha == kWindowAlphaBits && config.samples == 0;
 }
 
 int BestConfig(const std::vector<EglConfigTraits>& configs, const PIXELFORMATDESCRIPTOR& request) {

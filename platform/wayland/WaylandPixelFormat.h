@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/GdiWgl.h"
+#include "platform/PixelFormatBits.h"
 
 namespace Wayland {
 
@@ -17,12 +18,7 @@ struct EglConfigTraits {
   bool rgb = false;        // EGL_RGB_BUFFER
   bool slow = false;       // EGL_SLOW_CONFIG caveat
   bool conformant = true;  // conformant for desktop OpenGL
-  int redBits = 0;
-  int greenBits = 0;
-  int blueBits = 0;
-  int alphaBits = 0;
-  int depthBits = 0;
-  int stencilBits = 0;
+  Platform::BufferBits bits;
   int samples = 0;
 };
 

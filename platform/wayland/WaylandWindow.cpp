@@ -59,6 +59,8 @@ void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& heigh
 // After the configure is acknowledged: the first shows the window, with the frame its paint
 // draws; later ones redraw at a new size, or just commit to say the configure is taken.
 void Configured(Backend& b, int width, int height) {
+  // No motion is merged across a configure, whether or not it changes anything.
+  b.input.Flush();
   if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
     b.configured = true;
     ApplySize(b, width, height);
@@ -159,29 +161,6 @@ void ListenToSurface(Backend& b) {
     wp_fractional_scale_v1_add_listener(b.fractionalScale, &kFractionalScaleListener, nullptr);
 }
 
-void ListenToToplevel(Backend& b) {
-  xdg_surface_add_listener(b.xdgSurface, &kXdgSurfaceListener, nullptr);
-  xdg_toplevel_add_listener(b.toplevel, &kToplevelListener, nullptr);
-}
-
-// The toplevel through libdecor: false where it cannot decorate (no plugin, say).
-bool DecorateWithLibdecor(Backend& b) {
-  b.decorContext = libdecor_new(b.display, &kDecorInterface);
-  if (b.decorContext == nullptr) return false;
-  b.decorFrame = libdecor_decorate(b.decorContext, b.surface, &kDecorFrameInterface, nullptr);
-  if (b.decorFrame == nullptr) {
-    libdecor_unref(b.decorContext);
-    b.decorContext = nullptr;
-    return false;
-  }
-  libdecor_frame_set_title(b.decorFrame, b.properties.Caption.c_str());
-  libdecor_frame_set_app_id(b.decorFrame, kAppId);
-  libdecor_frame_set_min_content_size(b.decorFrame, b.designWidth, b.designHeight);
-  libdecor_frame_set_max_content_size(b.decorFrame, b.designWidth, b.designHeight);
-  libdecor_frame_unset_capabilities(b.decorFrame, LIBDECOR_ACTION_RESIZE);
-  return true;
-}
-
 void SetOpaque(const Backend& b) {
   wl_region* region = wl_compositor_create_region(b.compositor);
   wl_region_add(region, 0, 0, b.logicalWidth, b.logicalHeight);
@@ -191,8 +170,52 @@ void SetOpaque(const Backend& b) {
 
 }  // namespace
 
+Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorContext,
+                      const std::string& title, int width, int height,
+                      const ToplevelListeners& listeners, int actionsLeftOut) {
+  Toplevel t;
+  if (b.decorationManager == nullptr && decorContext != nullptr) {
+    t.decorFrame = libdecor_decorate(decorContext, surface, listeners.frame, listeners.data);
+    if (t.decorFrame != nullptr) {
+      libdecor_frame_set_title(t.decorFrame, title.c_str());
+      libdecor_frame_set_app_id(t.decorFrame, kAppId);
+      libdecor_frame_set_min_content_size(t.decorFrame, width, height);
+      libdecor_frame_set_max_content_size(t.decorFrame, width, height);
+      libdecor_frame_unset_capabilities(t.decorFrame,
+                                        static_cast<libdecor_capabilities>(actionsLeftOut));
+      return t;
+    }
+  }
+  t.xdgSurface = xdg_wm_base_get_xdg_surface(b.wmBase, surface);
+  xdg_surface_add_listener(t.xdgSurface, listeners.surface, listeners.data);
+  t.toplevel = xdg_surface_get_toplevel(t.xdgSurface);
+  xdg_toplevel_add_listener(t.toplevel, listeners.toplevel, listeners.data);
+  xdg_toplevel_set_title(t.toplevel, title.c_str());
+  xdg_toplevel_set_app_id(t.toplevel, kAppId);
+  xdg_toplevel_set_min_size(t.toplevel, width, height);
+  xdg_toplevel_set_max_size(t.toplevel, width, height);
+  if (b.decorationManager != nullptr) {
+    t.decoration =
+        zxdg_decoration_manager_v1_get_toplevel_decoration(b.decorationManager, t.toplevel);
+    zxdg_toplevel_decoration_v1_set_mode(t.decoration,
+                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  return t;
+}
+
+void DestroyToplevel(Toplevel& t) {
+  if (t.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(t.decoration);
+  if (t.toplevel != nullptr) xdg_toplevel_destroy(t.toplevel);
+  if (t.xdgSurface != nullptr) xdg_surface_destroy(t.xdgSurface);
+  if (t.decorFrame != nullptr) libdecor_frame_unref(t.decorFrame);
+  t = Toplevel{};
+}
+
 void CreateMainSurface(Backend& b) {
   b.surface = wl_compositor_create_surface(b.compositor);
+  b.frameQueue = wl_display_create_queue(b.display);
+  b.frameSurface = static_cast<wl_surface*>(wl_proxy_create_wrapper(b.surface));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b.frameSurface), b.frameQueue);
   // With fractional scaling the buffer has the device's pixels and the viewport maps it onto the
   // logical size; without it the integer buffer scale does.
   if (b.fractionalScaleManager != nullptr && b.viewporter != nullptr) {
@@ -203,27 +226,25 @@ void CreateMainSurface(Backend& b) {
   ListenToSurface(b);
   b.logicalWidth = b.designWidth;
   b.logicalHeight = b.designHeight;
-  if (b.decorationManager == nullptr && DecorateWithLibdecor(b)) return;
-  b.xdgSurface = xdg_wm_base_get_xdg_surface(b.wmBase, b.surface);
-  b.toplevel = xdg_surface_get_toplevel(b.xdgSurface);
-  ListenToToplevel(b);
-  xdg_toplevel_set_title(b.toplevel, b.properties.Caption.c_str());
-  xdg_toplevel_set_app_id(b.toplevel, kAppId);
+  if (b.decorationManager == nullptr) b.decorContext = libdecor_new(b.display, &kDecorInterface);
+  ToplevelListeners listeners;
+  listeners.surface = &kXdgSurfaceListener;
+  listeners.toplevel = &kToplevelListener;
+  listeners.frame = &kDecorFrameInterface;
   // The border cannot be dragged to another size.
-  xdg_toplevel_set_min_size(b.toplevel, b.designWidth, b.designHeight);
-  xdg_toplevel_set_max_size(b.toplevel, b.designWidth, b.designHeight);
-  if (b.decorationManager != nullptr) {
-    b.decoration =
-        zxdg_decoration_manager_v1_get_toplevel_decoration(b.decorationManager, b.toplevel);
-    zxdg_toplevel_decoration_v1_set_mode(b.decoration,
-                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  b.shell = MakeToplevel(b, b.surface, b.decorContext, b.properties.Caption, b.designWidth,
+                         b.designHeight, listeners, LIBDECOR_ACTION_RESIZE);
+  // libdecor that cannot decorate (no plugin, say) leaves the window to xdg-shell.
+  if (b.shell.decorFrame == nullptr && b.decorContext != nullptr) {
+    libdecor_unref(b.decorContext);
+    b.decorContext = nullptr;
   }
 }
 
 void MapMainSurface(Backend& b) {
   // The first commit, without a buffer, asks for the first configure.
-  if (b.decorFrame != nullptr) {
-    libdecor_frame_map(b.decorFrame);
+  if (b.shell.decorFrame != nullptr) {
+    libdecor_frame_map(b.shell.decorFrame);
   } else {
     wl_surface_commit(b.surface);
   }
@@ -233,20 +254,16 @@ void DestroyMainSurface(Backend& b) {
   if (b.surface == nullptr) return;
   if (b.frameCallback != nullptr) wl_callback_destroy(b.frameCallback);
   b.frameCallback = nullptr;
-  b.swapDeferred = false;
-  if (b.decoration != nullptr) zxdg_toplevel_decoration_v1_destroy(b.decoration);
-  if (b.toplevel != nullptr) xdg_toplevel_destroy(b.toplevel);
-  if (b.xdgSurface != nullptr) xdg_surface_destroy(b.xdgSurface);
-  if (b.decorFrame != nullptr) libdecor_frame_unref(b.decorFrame);
+  wl_proxy_wrapper_destroy(b.frameSurface);
+  wl_event_queue_destroy(b.frameQueue);
+  b.frameSurface = nullptr;
+  b.frameQueue = nullptr;
+  DestroyToplevel(b.shell);
   if (b.decorContext != nullptr) libdecor_unref(b.decorContext);
-  b.decorFrame = nullptr;
   b.decorContext = nullptr;
   if (b.viewport != nullptr) wp_viewport_destroy(b.viewport);
   if (b.fractionalScale != nullptr) wp_fractional_scale_v1_destroy(b.fractionalScale);
   wl_surface_destroy(b.surface);
-  b.decoration = nullptr;
-  b.toplevel = nullptr;
-  b.xdgSurface = nullptr;
   b.viewport = nullptr;
   b.fractionalScale = nullptr;
   b.surface = nullptr;
@@ -268,8 +285,6 @@ void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {
   SetOpaque(b);
   if (b.drawable.window != nullptr)
     wl_egl_window_resize(b.drawable.window, BufferWidth(b), BufferHeight(b), 0, 0);
-  // A frame of the old size waiting for its turn is not shown; the paint below draws a new one.
-  b.swapDeferred = false;
   if (!b.configured || b.events == nullptr) return;
   b.events->Form_Resize();
   b.events->Form_Paint();

@@ -114,15 +114,12 @@ var LumetraPageLibrary = {
       LumetraPage.shift = 0;
       LumetraPage.push(LumetraPage.kFocusLost, 0, 0, null);
     },
-    onResolutionChange: function() {
-      if (LumetraPage.fitBackingStore()) LumetraPage.push(LumetraPage.kResize, 0, 0, null);
-      LumetraPage.watchResolution();
-    },
-    // A media query for the ratio of the moment fires once when the ratio changes.
-    watchResolution: function() {
-      if (!window.matchMedia) return;
-      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-      query.addEventListener('change', LumetraPage.onResolutionChange, {once: true});
+    // The device pixel ratio changes with the zoom or when the page moves to another screen; the
+    // browser's turn in every pump looks, so the change is seen within one loop iteration.
+    checkResolution: function() {
+      if (LumetraPage.canvas && LumetraPage.fitBackingStore()) {
+        LumetraPage.push(LumetraPage.kResize, 0, 0, null);
+      }
     },
     listen: function(target, type, handler) {
       target.addEventListener(type, handler);
@@ -153,7 +150,6 @@ var LumetraPageLibrary = {
     canvas.style.touchAction = 'none';  // a touch drag turns the cube, not the page
     canvas.style.visibility = 'hidden';  // created hidden, shown by ShowMainWindow
     LumetraPage.fitBackingStore();
-    LumetraPage.watchResolution();
     var listen = LumetraPage.listen;
     listen(canvas, 'pointerdown', LumetraPage.onPointerDown);
     listen(canvas, 'pointermove', LumetraPage.onPointerMove);
@@ -202,8 +198,14 @@ var LumetraPageLibrary = {
     }
   },
 
+  lumetra_page_yield__deps: ['$LumetraPage'],
   lumetra_page_yield: function() {
-    Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); });
+    Asyncify.handleSleep(function(wakeUp) {
+      setTimeout(function() {
+        LumetraPage.checkResolution();
+        wakeUp();
+      }, 0);
+    });
   },
 
   lumetra_page_wait_frame__deps: ['$LumetraPage'],

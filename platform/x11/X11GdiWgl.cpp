@@ -28,12 +28,8 @@ X11::FbConfigTraits TraitsOf(Display* display, GLXFBConfig config) {
   traits.rgba = (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
   traits.doubleBuffered = get(GLX_DOUBLEBUFFER) != 0;
   traits.hasVisual = get(GLX_VISUAL_ID) != 0;
-  traits.redBits = get(GLX_RED_SIZE);
-  traits.greenBits = get(GLX_GREEN_SIZE);
-  traits.blueBits = get(GLX_BLUE_SIZE);
-  traits.alphaBits = get(GLX_ALPHA_SIZE);
-  traits.depthBits = get(GLX_DEPTH_SIZE);
-  traits.stencilBits = get(GLX_STENCIL_SIZE);
+  traits.bits = {get(GLX_RED_SIZE),   get(GLX_GREEN_SIZE), get(GLX_BLUE_SIZE),
+                 get(GLX_ALPHA_SIZE), get(GLX_DEPTH_SIZE), get(GLX_STENCIL_SIZE)};
   return traits;
 }
 

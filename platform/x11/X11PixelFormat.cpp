@@ -33,11 +33,7 @@ bool MeetsRequest(const FbConfigTraits& config, const PIXELFORMATDESCRIPTOR& req
     return false;
   if ((request.iPixelType == PFD_TYPE_RGBA) != config.rgba) return false;
   if (((request.dwFlags & PFD_DOUBLEBUFFER) != 0) != config.doubleBuffered) return false;
-  const int colourBits = config.redBits + config.greenBits + config.blueBits;
-  return colourBits >= request.cColorBits && config.redBits >= request.cRedBits &&
-         config.greenBits >= request.cGreenBits && config.blueBits >= request.cBlueBits &&
-         config.alphaBits >= request.cAlphaBits && config.depthBits >= request.cDepthBits &&
-         config.stencilBits >= request.cStencilBits;
+  return Platform::HasRequestedBits(config.bits, request);
 }
 
 }  // namespace X11

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/GdiWgl.h"
+#include "platform/PixelFormatBits.h"
 
 namespace X11 {
 
@@ -24,12 +25,7 @@ struct FbConfigTraits {
   bool rgba = false;
   bool doubleBuffered = false;
   bool hasVisual = false;
-  int redBits = 0;
-  int greenBits = 0;
-  int blueBits = 0;
-  int alphaBits = 0;
-  int depthBits = 0;
-  int stencilBits = 0;
+  Platform::BufferBits bits;
 };
 
 // True when the configuration gives at least what the request asks for the drawable, pixel type,

@@ -70,7 +70,7 @@ class Session:
 
     def main_window(self, client=CLIENT):
         try:
-            self.window = self.x.wait_for_window(MAIN, timeout=20)
+            self.window = self.x.wait_for_window(MAIN, timeout=self.viewer.first_window_timeout)
         except WaitTimeout as e:
             state = "still running" if self.app.running() else "ended with %s" % self.app.wait()
             raise WaitTimeout("%s; the viewer %s; windows named so: %s; its standard error:\n%s"
@@ -284,7 +284,7 @@ class FatalError(unittest.TestCase):
         # No window manager: the box must come up and take keys on its own.
         s = Session(self, glx=False, wm=False)
         x = s.x
-        box = x.wait_for_window(BOX, timeout=20)
+        box = x.wait_for_window(BOX, timeout=s.viewer.first_window_timeout)
         self.assertEqual(x.text_property(box, "WM_NAME"), "Fatal Error In Lumetra")
         self.assertEqual(s.viewer.message_text(x, s.app, box), FATAL_TEXT)
         # The stop icon: a red disc with a white cross at its centre.

@@ -15,6 +15,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -25,6 +26,7 @@ import lumetra_weston  # noqa: E402
 from lumetra_e2e import Program, WaitTimeout, XServer, promised, wait_until  # noqa: E402
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
+from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
 from lumetra_e2e import is_red, is_white  # noqa: E402
 from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
                    silhouette)
@@ -61,12 +63,20 @@ LAYOUT = (1024, 768)
 # A promise of the viewer: stretched by promised() for the sanitizers alone, never for a busy
 # machine, which must not hide a viewer that hangs on a dead connection.
 LOST_DEADLINE = 2.0  # seconds
+# sway's headless output, in frames per second.
+REFRESH_RATE = 60
+# Frames presented while hidden: at least a second's worth, at the wait's bound of 50 ms.
+HIDDEN_FRAMES = 20
+# How soon a close, or the last frame of a drag, comes after the compositor's close or the release:
+# promises of the viewer, which waits at most this long for a frame callback.
+CLOSE_DEADLINE = 0.2  # seconds
+DRAG_MOTIONS = 300
 # Where the pointer rests between gestures, from the client area's top-left corner: outside it,
 # since the compositor draws the pointer into the screenshots.
 PARKED = (-60, -60)
 # CPU time after which a spinning viewer has shown a new frame: a swap waits for the
-# compositor's frame callback at most 0.1 s (platform/wayland/WaylandGdiWgl.cpp), and its loop
-# never sleeps, so twice that covers the frame drawn when the wait ends.
+# compositor's frame callback at most 50 ms (platform/wayland/WaylandGdiWgl.cpp), and between
+# frames its loop never sleeps, so 0.2 s covers the frame drawn when the wait ends.
 VIEWER_RUN = 0.2  # seconds
 
 
@@ -392,18 +402,60 @@ class Closing(unittest.TestCase):
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
         self.assertEqual(s.sway.views(MAIN), [])
 
-    def test_a_hidden_spinning_window_still_closes(self):
-        # sway sends no frame callbacks to a window on a workspace not shown: the loop must go
-        # on without them.
-        s = Session(self)
+
+class Pacing(unittest.TestCase):
+    """Frames drawn and presented, counted from outside the viewer (lumetra_frames)."""
+
+    def session(self, env=None):
+        counter = FrameCounter(self.enterContext(tempfile.TemporaryDirectory()))
+        s = Session(self, env=dict(counter.env(), **(env or {})))
         s.main_window()
+        return s, counter
+
+    def test_spinning_presents_every_frame_it_draws_at_the_outputs_rate(self):
+        # Each frame drawn while spinning is one spin step: the cube turns one step per frame
+        # shown, as with vertical sync, not many between two frames the compositor takes.
+        s, counter = self.session()
+        s.drag((150, 150), (170, 150))
+        s.wait_for_change(s.first, "the cube to turn")
+        span = counter.span(s.app.process.pid, presented=REFRESH_RATE, timeout=30)
+        self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
+        self.assertLessEqual(span.presented / span.seconds, 1.2 * REFRESH_RATE, span)
+
+    def test_hidden_it_goes_on_slowly_in_flat_memory_and_closes_at_once(self):
+        # sway sends no frame callbacks to a window on a workspace not shown: the swap's wait
+        # for one ends without it.
+        # With llvmpipe's threads, as on a desktop, frames drawn and never shown piled up
+        # memory fast.
+        s, counter = self.session(env={"LP_NUM_THREADS": "4"})
+        pid = s.app.process.pid
         s.drag((150, 150), (170, 150))
         s.wait_for_change(s.first, "the cube to turn")
         s.sway.swaymsg('[title="Lumetra"] move to workspace 2')
         wait_until(lambda: not s.sway.views(MAIN)[0].get("visible"), what="the window to hide")
-        time.sleep(0.5)  # spinning unseen for a while
+        resident = resident_mib(pid)
+        span = counter.span(pid, presented=HIDDEN_FRAMES, timeout=30)
+        self.assertLessEqual(resident_mib(pid) - resident, 16, "memory grows while hidden")
+        self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
         s.sway.kill_view('title="Lumetra"')
+        closed = time.monotonic()
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+        self.assertLessEqual(time.monotonic() - closed, promised(CLOSE_DEADLINE))
+
+    def test_the_last_frame_of_a_fast_drag_comes_right_after_its_release(self):
+        # A Shift-drag scales and paints at every motion it is given; motions that came during
+        # a frame's wait are one motion at the next pump, so no backlog is left to draw.
+        s, counter = self.session()
+        s.move((150, 150))
+        with s.sway.hold_keys("shift") as hold:
+            wait_until(lambda: waiting_on_stdin(hold._process.pid), what="wtype to hold shift")
+            s.pointer().press()
+            for i in range(DRAG_MOTIONS):
+                s.move((150, 150 - 10 * (i % 2)))
+            s.pointer().release()
+            released = time.monotonic()
+            last = counter.wait_for_quiet()
+        self.assertLessEqual(last - released, promised(CLOSE_DEADLINE))
 
 
 class LostCompositor(unittest.TestCase):
@@ -460,7 +512,9 @@ class FatalError(unittest.TestCase):
                     self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
                 s.rect = rect
                 self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
-                self.assertEqual(s.app.stderr(), "lumetra: " + FATAL_TEXT + "\n")
+                # The box's message once on standard error too (a sanitizer's report may follow).
+                said = [line for line in s.app.stderr().splitlines() if line.startswith("lumetra:")]
+                self.assertEqual(said, ["lumetra: " + FATAL_TEXT])
                 self.assertEqual(s.sway.views(BOX), [])
                 self.assertEqual(s.sway.views(MAIN), [])
                 s.sway.stop()
@@ -470,12 +524,16 @@ def face(shot):
     return shot.bounding_box(lambda p: p[1] > 150 and p[1] - p[0] > 20)
 
 
-def main_client(shot):
-    """(left, top, right) of the main window's client area in a weston screenshot: 300 x 300
-    around the unrotated cube's face."""
+def main_client(shot, client=CLIENT):
+    """(left, top, right) of the main window's client area in a weston screenshot: client x client
+    pixels around the unrotated cube's face."""
     left, top, right, bottom = face(shot)
-    x0, y0 = (left + right + 1) // 2 - CLIENT // 2, (top + bottom + 1) // 2 - CLIENT // 2
-    return x0, y0, x0 + CLIENT
+    x0, y0 = (left + right + 1) // 2 - client // 2, (top + bottom + 1) // 2 - client // 2
+    return x0, y0, x0 + client
+
+
+def crop(shot, left, top, size):
+    return type(shot)(size, size, [row[left:left + size] for row in shot.rows[top:top + size]])
 
 
 def box_client(shot):
@@ -506,11 +564,22 @@ class WithoutServerDecorations(unittest.TestCase):
         shot = weston.settled_screenshot(face, "the cube")
         x0, y0, _ = main_client(shot)
         # The client area: 300 x 300 around the face, black where the face is not.
-        rows = [row[x0:x0 + CLIENT] for row in shot.rows[y0:y0 + CLIENT]]
-        client = type(shot)(CLIENT, CLIENT, rows)
+        client = crop(shot, x0, y0, CLIENT)
         self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
         self.assertEqual(client.pixel(5, 5), (0, 0, 0))
         self.assert_title_bar(shot, x0, x0 + CLIENT, y0)
+        self.assertTrue(app.running(), app.stderr())
+
+    def test_at_output_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
+        # weston tells a surface of its output (wl_surface.enter) only once its first frame is
+        # out, while the next frame is already drawn: that frame must not go out at the old size
+        # under the new buffer scale (a quarter picture, the rest see-through).
+        weston = Weston(self, scale=2)
+        app = Program(weston, [BINARY])
+        shot = weston.settled_screenshot(face, "the cube")
+        x0, y0, _ = main_client(shot, 2 * CLIENT)
+        self.assertTrue(cube_of_scale(1.0, 2 * CLIENT)(crop(shot, x0, y0, 2 * CLIENT)),
+                        "not the unrotated cube in 600 x 600")
         self.assertTrue(app.running(), app.stderr())
 
     def test_and_so_does_the_fatal_box(self):

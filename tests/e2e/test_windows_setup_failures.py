@@ -83,7 +83,7 @@ class SetupFailures(unittest.TestCase):
                 self.viewer.end_session()
 
     def assert_stop_box_ends_the_program(self, x, app, description):
-        box = x.wait_for_window(TITLE, timeout=2 * DEFAULT_TIMEOUT)
+        box = x.wait_for_window(TITLE, timeout=self.viewer.first_window_timeout)
         # The main window, of the same title, was never shown: the only one visible is the box.
         self.assertEqual(x.windows(TITLE), [box])
         self.assertEqual(self.viewer.message_text(x, app, box), box_text(description))

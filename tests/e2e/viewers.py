@@ -13,6 +13,8 @@ from lumetra_e2e import Program, WinePrefix, wait_until
 
 class LinuxViewer:
     name = "linux"
+    # Seconds (scaled) the first window of a start may take to appear.
+    first_window_timeout = 20.0
 
     def __init__(self, binary):
         self.binary = binary
@@ -41,6 +43,10 @@ class LinuxViewer:
 
 class WindowsViewer:
     name = "windows"
+    # Wine starts processes of its own on each new X server (the wineserver, the desktop
+    # process and its services) before the exe's first window: some seconds on an idle machine,
+    # many times that on a busy one.
+    first_window_timeout = 90.0
     # Where Wine's display driver reads the dpi of the screen from.
     DPI_KEY = r"HKCU\Control Panel\Desktop"
 

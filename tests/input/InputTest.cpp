@@ -5,73 +5,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "support/HandlerCalls.h"
 
 namespace {
-
-struct Call {
-  enum Kind { Load, Paint, Resize, Unload, Down, Up, Move };
-  Kind kind;
-  std::int16_t button = 0;
-  std::int16_t shift = 0;
-  float x = 0.0f;
-  float y = 0.0f;
-
-  bool operator==(const Call& o) const {
-    return kind == o.kind && button == o.button && shift == o.shift && x == o.x && y == o.y;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& c) {
-  static const char* const kNames[] = {"Load", "Paint", "Resize", "Unload", "Down", "Up", "Move"};
-  out << kNames[c.kind];
-  if (c.kind >= Call::Down)
-    out << "(button " << c.button << ", shift " << c.shift << ", " << c.x << ", " << c.y << ")";
-  return out;
-}
-
-Call Down(std::int16_t button, std::int16_t shift, float x, float y) {
-  return {Call::Down, button, shift, x, y};
-}
-Call Up(std::int16_t button, std::int16_t shift, float x, float y) {
-  return {Call::Up, button, shift, x, y};
-}
-Call Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
-  return {Call::Move, buttons, shift, x, y};
-}
-const Call kPaint{Call::Paint};
-const Call kResize{Call::Resize};
-const Call kUnload{Call::Unload};
-
-class Recorder final : public Platform::WindowEvents {
- public:
-  std::vector<Call> calls;
-  // Run inside the next Form_MouseMove, as a paint whose swap reads more events would.
-  std::function<void()> duringMove;
-
-  void Form_Load() override { calls.push_back({Call::Load}); }
-  void Form_Paint() override { calls.push_back(kPaint); }
-  void Form_Resize() override { calls.push_back(kResize); }
-  void Form_Unload(std::int16_t&) override { calls.push_back(kUnload); }
-  void Form_MouseDown(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Down(b, s, x, y));
-  }
-  void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Up(b, s, x, y));
-  }
-  void Form_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Move(b, s, x, y));
-    if (duringMove) {
-      auto run = std::move(duringMove);
-      duringMove = nullptr;
-      run();
-    }
-  }
-};
 
 // A fact as a backend reports it, applied to the layer.
 using Fact = std::function<void(Input::Seat&)>;
@@ -127,7 +67,7 @@ struct Case {
 // Runs each case on a fresh layer attached to a recorder; the pump's final Flush ends each.
 void ExpectCalls(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    Recorder window;
+    CallRecorder window;
     Input::Seat seat;
     seat.Attach(&window);
     for (const Fact& fact : c.facts) fact(seat);
@@ -175,7 +115,7 @@ TEST(InputCoalescing, AMoveIsReplacedOnlyByTheMoveDirectlyAfterIt) {
       {"touch down", TouchDown(1, 7, 7), {Down(L, 0, 7, 7)}, Move(L, 0, 4, 5)},
       {"flush", kFlush, {}, Move(0, 0, 4, 5)},
       {"paint", kPaints, {kPaint}, Move(0, 0, 4, 5)},
-      {"resize", kResizes, {kResize}, Move(0, 0, 4, 5)},
+      {"resize", kResizes, {Resize(0, 0)}, Move(0, 0, 4, 5)},
       {"close", kCloses, {kUnload}, Move(0, 0, 4, 5)},
   };
   for (const Separator& s : separators) {
@@ -290,7 +230,7 @@ TEST(InputTouch, TheFirstTouchPointIsTheLeftButtonAndOtherFingersAreIgnored) {
 }
 
 TEST(InputSeat, NoWindowNoCallsAndAttachingForgetsTheButtonsHeld) {
-  Recorder window;
+  CallRecorder window;
   Input::Seat seat;
   EXPECT_EQ(seat.Handlers(), nullptr);
   seat.Pressed(L, 1, 1);
@@ -307,12 +247,12 @@ TEST(InputSeat, NoWindowNoCallsAndAttachingForgetsTheButtonsHeld) {
   seat.Moved(6, 6);
   seat.Flush();
   EXPECT_EQ(window.calls, (std::vector<Call>{Move(0, 0, 3, 3), Down(R, 0, 3, 3), Down(L, 0, 4, 4),
-                                             Call{Call::Load}, Move(0, 0, 6, 6)}));
+                                             kLoad, Move(0, 0, 6, 6)}));
   EXPECT_EQ(seat.ButtonsHeld(), 0);
 }
 
 TEST(InputSeat, FactsThatArriveWhileAMoveIsDeliveredComeAfterIt) {
-  Recorder window;
+  CallRecorder window;
   Input::Seat seat;
   seat.Attach(&window);
   window.duringMove = [&seat] {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Linux program's backends without a display: which backends the environment chooses, and
-// that a message box with no display to be shown on says the same on stderr whichever backend
-// the table holds, or none yet.
+// that a message box with no display to be shown on says the same on stderr on X11 as before a
+// backend is chosen (Wayland's says it so too, in its module).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,13 +38,12 @@ TEST(LinuxChoice, BackendsFromTheEnvironment) {
   }
 }
 
-TEST(LinuxBackends, AMessageBoxWithoutADisplayGoesToStderrOnEveryBackend) {
+TEST(LinuxBackends, AMessageBoxWithoutADisplayGoesToStderrOnX11AsBeforeTheChoice) {
   struct Case {
     const char* backend;
     Linux::BackendTable table;
-  } cases[] = {{"none chosen", Linux::TheTable()}, {"x11", {}}, {"wayland", {}}};
+  } cases[] = {{"none chosen", Linux::TheTable()}, {"x11", Linux::TheTable()}};
   Linux::UseX11(cases[1].table);
-  Linux::UseWayland(cases[2].table);
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     c.table.ShowMessageBox("Fatal Error: Could not retrieve pixel format!",

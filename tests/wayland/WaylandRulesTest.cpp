@@ -17,12 +17,7 @@ EglConfigTraits Config(int id, int r, int g, int b, int a, int depth, int stenci
   EglConfigTraits t;
   t.id = id;
   t.drawsToWindow = t.rendersOpenGl = t.rgb = true;
-  t.redBits = r;
-  t.greenBits = g;
-  t.blueBits = b;
-  t.alphaBits = a;
-  t.depthBits = depth;
-  t.stencilBits = stencil;
+  t.bits = {r, g, b, a, depth, stencil};
   return t;
 }
 

@@ -283,7 +283,7 @@ class Chromium:
             return None
 
     def __enter__(self):
-        port = wait_until(self._port, 30, "Chromium's DevTools port")
+        port = self.port = wait_until(self._port, 30, "Chromium's DevTools port")
 
         def page_target():
             with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port) as answer:
@@ -312,6 +312,14 @@ class Chromium:
         dt.send("Page.navigate", url=url)
         dt.wait_event("Page.loadEventFired", 30)
         return Page(dt)
+
+    def cover(self):
+        """Opens a blank tab in front of the page, which the browser then hides."""
+        base = "http://127.0.0.1:%d/json/" % self.port
+        with urllib.request.urlopen(urllib.request.Request(base + "new?about:blank",
+                                                           method="PUT")) as answer:
+            tab = json.load(answer)
+        urllib.request.urlopen(base + "activate/" + tab["id"]).close()
 
     def __exit__(self, *exc):
         if self.devtools is not None:

@@ -12,6 +12,7 @@ Exits with status 77 (skipped) when the web build is absent."""
 import gzip
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -172,6 +173,10 @@ class Page(unittest.TestCase):
         self.assertNotEqual(stopped.rows, self.v.first.rows, "the cube went back unturned")
 
     def test_the_right_and_middle_buttons_change_nothing(self):
+        # No context menu over the canvas: the browser's own is cancelled.
+        self.assertFalse(self.page.evaluate(
+            "document.getElementById('lumetra').dispatchEvent(new MouseEvent('contextmenu',"
+            " {bubbles: true, cancelable: true, button: 2}))"), "the context menu was not cancelled")
         for button in ["right", "middle"]:
             with self.subTest(button, cube="still"):
                 self.page.drag((150, 150), (200, 120), button, steps=5)
@@ -228,6 +233,31 @@ class Page(unittest.TestCase):
         self.assertGreaterEqual(drawn, shown // 2, "%d frames drawn for %d shown" % (drawn, shown))
 
 
+class HiddenTab(unittest.TestCase):
+    # A hidden tab's timers run about once a second: the spin's steps, and the time the page is
+    # watched for one.
+    HIDDEN_STEP = 3.0
+
+    def test_a_hidden_tab_spins_on_without_animation_frames_and_a_press_still_stops_it(self):
+        v = Viewer(self)
+        v.page.drag((150, 150), (170, 150))
+        v.wait_for_change(v.first, "the cube to turn")
+        v.browser.cover()
+        v.page.wait_for("document.visibilityState === 'hidden'", "the page to be hidden")
+        swaps = v.status("swaps")
+        wait_until(lambda: v.status("swaps") >= swaps + 2, 20, "spin steps in the hidden tab")
+        v.page.click((150, 150))
+        # Stopped: no frame drawn for a while, where a spin draws one every hidden step.
+        last = [v.status("swaps"), time.monotonic()]
+
+        def quiet():
+            now = v.status("swaps")
+            if now != last[0]:
+                last[:] = [now, time.monotonic()]
+            return time.monotonic() - last[1] >= self.HIDDEN_STEP
+        wait_until(quiet, 30, "the spin to stop in the hidden tab")
+
+
 class Touch(unittest.TestCase):
     def test_a_touch_drag_turns_the_cube_and_leaves_it_spinning(self):
         v = Viewer(self, touch=True)
@@ -246,6 +276,15 @@ class DevicePixelRatio(unittest.TestCase):
         # The screenshot is in device pixels: every canvas pixel is one of them, sharp.
         picture = v.first
         self.assertTrue(cube_of_scale(1.0, 2 * CLIENT)(picture), "not the cube at twice the size")
+        edge_colours(self, picture, 2 * CLIENT)
+
+    def test_a_change_of_ratio_resizes_the_backing_store_and_draws_again(self):
+        v = Viewer(self)
+        v.browser.devtools.send("Emulation.setDeviceMetricsOverride", width=640, height=480,
+                                deviceScaleFactor=2, mobile=False)
+        v.page.wait_for("document.getElementById('lumetra').width === %d" % (2 * CLIENT),
+                        "the backing store at ratio 2")
+        picture = v.wait_for_picture(cube_of_scale(1.0, 2 * CLIENT), "the cube at twice the size")
         edge_colours(self, picture, 2 * CLIENT)
 
 

@@ -9,11 +9,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/x11/X11Backend.h"
+#include "support/HandlerCalls.h"
 #include "support/TestTimeouts.h"
 #include "support/XClient.h"
 
@@ -24,73 +24,8 @@
 
 namespace {
 
-struct Call {
-  enum Kind { Paint, Resize, Unload, Down, Up, Move };
-  Kind kind;
-  std::int16_t button = 0;
-  std::int16_t shift = 0;
-  float x = 0.0f;
-  float y = 0.0f;
-
-  bool operator==(const Call& o) const {
-    return kind == o.kind && button == o.button && shift == o.shift && x == o.x && y == o.y;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& c) {
-  static const char* const kNames[] = {"Paint", "Resize", "Unload", "Down", "Up", "Move"};
-  out << kNames[c.kind];
-  if (c.kind == Call::Resize) return out << "(" << c.x << " x " << c.y << ")";
-  if (c.kind >= Call::Down)
-    out << "(button " << c.button << ", shift " << c.shift << ", " << c.x << ", " << c.y << ")";
-  return out;
-}
-
-Call Down(std::int16_t button, std::int16_t shift, float x, float y) {
-  return {Call::Down, button, shift, x, y};
-}
-Call Up(std::int16_t button, std::int16_t shift, float x, float y) {
-  return {Call::Up, button, shift, x, y};
-}
-Call Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
-  return {Call::Move, buttons, shift, x, y};
-}
-// A resize as the handler saw the client size.
-Call Resize(float width, float height) { return {Call::Resize, 0, 0, width, height}; }
-const Call kPaint{Call::Paint};
-const Call kUnload{Call::Unload};
-
-class Recorder final : public Platform::WindowEvents {
- public:
-  std::vector<Call> calls;
-  bool refuseUnload = false;
-
-  void Form_Load() override {}
-  void Form_Paint() override { calls.push_back(kPaint); }
-  void Form_Resize() override {
-    calls.push_back(Resize(Platform::ClientWidth(), Platform::ClientHeight()));
-  }
-  void Form_Unload(std::int16_t& Cancel) override {
-    calls.push_back(kUnload);
-    if (refuseUnload) Cancel = 1;
-  }
-  void Form_MouseDown(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Down(b, s, x, y));
-  }
-  void Form_MouseUp(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Up(b, s, x, y));
-  }
-  void Form_MouseMove(std::int16_t b, std::int16_t s, float x, float y) override {
-    calls.push_back(Move(b, s, x, y));
-  }
-
-  std::vector<Call> Without(Call::Kind kind) const {
-    std::vector<Call> kept;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(kept),
-                 [kind](const Call& c) { return c.kind != kind; });
-    return kept;
-  }
-};
+// What a resize records: the client size the handler sees.
+std::pair<float, float> ClientSize() { return {Platform::ClientWidth(), Platform::ClientHeight()}; }
 
 class X11Events : public ::testing::Test {
  protected:
@@ -182,7 +117,7 @@ class X11Events : public ::testing::Test {
   void SendDeleteWindow() { XClient::SendDeleteWindow(user_, window_); }
   bool WindowExists() { return XClient::IsTopLevel(user_, window_); }
 
-  Recorder recorder_;
+  CallRecorder recorder_{ClientSize};
   Display* user_ = nullptr;
   Window window_ = 0;
 };
@@ -647,7 +582,7 @@ TEST(X11Resolution, TheClientSizeFollowsXftDpi) {
       XDeleteProperty(user, root, XA_RESOURCE_MANAGER);
     }
     XSync(user, False);
-    Recorder recorder;
+    CallRecorder recorder;
     ASSERT_TRUE(Platform::CreateMainWindow({"Lumetra", 4500, 4500}, recorder));
     XSync(X11::TheBackend().display, False);
     EXPECT_EQ(Platform::ClientWidth(), static_cast<float>(c.pixels));

@@ -43,12 +43,7 @@ TEST(X11Dpi, XftDpiFromTheResourceString) {
 X11::FbConfigTraits Config(int r, int g, int b, int a, int depth, int stencil = 0) {
   X11::FbConfigTraits t;
   t.drawsToWindow = t.rgba = t.doubleBuffered = t.hasVisual = true;
-  t.redBits = r;
-  t.greenBits = g;
-  t.blueBits = b;
-  t.alphaBits = a;
-  t.depthBits = depth;
-  t.stencilBits = stencil;
+  t.bits = {r, g, b, a, depth, stencil};
   return t;
 }
 

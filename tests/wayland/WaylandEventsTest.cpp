@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+// The backend's main window on a real Wayland connection: which handler each event of the seat
+// reaches, with which arguments. The compositor is a small one inside the test (TestCompositor),
+// which sends exactly the events a test names, in batches that arrive together as a compositor's
+// burst does.
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wayland/WaylandBackend.h"
+#include "support/HandlerCalls.h"
+#include "support/TestTimeouts.h"
+#include "wayland/TestCompositor.h"
+
+namespace {
+
+std::pair<float, float> ClientSize() { return {Wayland::ClientWidth(), Wayland::ClientHeight()}; }
+
+using Batch = TestCompositor::Batch;
+using Events = std::function<void(Batch&)>;
+
+constexpr std::uint32_t kWholeSeat =
+    TestCompositor::kPointer | TestCompositor::kKeyboard | TestCompositor::kTouch;
+
+class WaylandEvents : public ::testing::Test {
+ protected:
+  // The seat the compositor starts with.
+  virtual std::uint32_t Capabilities() const { return kWholeSeat; }
+
+  void SetUp() override {
+    compositor_ = std::make_unique<TestCompositor>(Capabilities());
+    ASSERT_TRUE(Wayland::CreateMainWindow({"Lumetra", 4500, 4500}, recorder_));
+    Wayland::ShowMainWindow();
+    ASSERT_TRUE(PumpUntil([this] { return compositor_->Look().committed; }));
+    compositor_->Send([](Batch& c) { c.Configure(); });
+    ASSERT_TRUE(PumpUntil([this] {
+      return std::find(recorder_.calls.begin(), recorder_.calls.end(), kPaint) !=
+             recorder_.calls.end();
+    }));
+    recorder_.calls.clear();
+  }
+
+  void TearDown() override {
+    Wayland::DestroyMainWindow();
+    compositor_.reset();
+  }
+
+  // Pumps the client until `done` holds, sleeping in poll until the compositor sends something
+  // (or a short while, for the compositor's own progress), up to a deadline.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = TestTimeouts::DeadlineAfter(std::chrono::seconds(5));
+    for (;;) {
+      Wayland::PumpEvents();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd connection{wl_display_get_fd(Wayland::TheBackend().display), POLLIN, 0};
+      poll(&connection, 1, 10);
+    }
+  }
+
+  // Sends one batch and pumps once: what the handlers received from it.
+  std::vector<Call> Deliver(const Events& events) {
+    recorder_.calls.clear();
+    compositor_->Send(events);
+    Wayland::PumpEvents();
+    return recorder_.calls;
+  }
+
+  CallRecorder recorder_{ClientSize};
+  std::unique_ptr<TestCompositor> compositor_;
+};
+
+TEST_F(WaylandEvents, TheFirstConfigureShowsTheWindowAtItsDesignSize) {
+  EXPECT_EQ(Wayland::ClientWidth(), 300.0f);
+  EXPECT_EQ(Wayland::ClientHeight(), 300.0f);
+  EXPECT_TRUE(PumpUntil([this] { return compositor_->Look().acked >= 1; }));
+}
+
+TEST_F(WaylandEvents, LeftRightAndMiddleAreButtonsOneTwoFourAndOthersAreNotDelivered) {
+  struct Case {
+    std::uint32_t code;
+    std::int16_t button;  // 0: not delivered
+  };
+  const Case cases[] = {
+      {BTN_LEFT, 1}, {BTN_RIGHT, 2}, {BTN_MIDDLE, 4}, {BTN_SIDE, 0}, {BTN_EXTRA, 0}};
+  Deliver([](Batch& c) { c.PointerEnter(40, 60); });
+  for (const Case& c : cases) {
+    std::vector<Call> expected;
+    if (c.button != 0) expected = {Down(c.button, 0, 40, 60), Up(c.button, 0, 40, 60)};
+    EXPECT_EQ(Deliver([&c](Batch& s) {
+                s.PointerButton(c.code, true);
+                s.PointerButton(c.code, false);
+              }),
+              expected)
+        << "code " << c.code;
+  }
+}
+
+TEST_F(WaylandEvents, ShiftCtrlAndAltFromTheKeyboardArriveAsShiftBits) {
+  struct Case {
+    std::vector<std::string> held;
+    std::int16_t shift;
+  };
+  const Case cases[] = {
+      {{}, 0},
+      {{"Shift"}, 1},
+      {{"Control"}, 2},
+      {{"Mod1"}, 4},
+      {{"Shift", "Control"}, 3},
+      {{"Shift", "Mod1"}, 5},
+      {{"Shift", "Control", "Mod1"}, 7},
+      {{"Lock"}, 0},
+      {{"Shift", "Lock"}, 1},
+  };
+  Deliver([](Batch& c) {
+    c.KeyboardEnter();
+    c.PointerEnter(100, 120);
+  });
+  for (const Case& c : cases) {
+    EXPECT_EQ(Deliver([&c](Batch& s) {
+                s.Modifiers(c.held);
+                s.PointerButton(BTN_LEFT, true);
+                s.PointerMotion(101, 120);
+                s.PointerButton(BTN_LEFT, false);
+              }),
+              (std::vector<Call>{Down(1, c.shift, 100, 120), Move(1, c.shift, 101, 120),
+                                 Up(1, c.shift, 101, 120)}))
+        << "shift " << c.shift;
+    Deliver([](Batch& s) { s.PointerMotion(100, 120); });
+  }
+}
+
+// Shift held as the keyboard's focus leaves is never seen to go up: the next drag, with no Shift
+// reported since, turns the cube instead of scaling it.
+TEST_F(WaylandEvents, TheModifiersHeldAsTheKeyboardFocusLeavesNoLongerCount) {
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.KeyboardEnter();
+              c.Modifiers({"Shift"});
+              c.PointerEnter(10, 10);
+              c.PointerButton(BTN_LEFT, true);
+              c.PointerButton(BTN_LEFT, false);
+            }),
+            (std::vector<Call>{Down(1, 1, 10, 10), Up(1, 1, 10, 10)}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerMotion(20, 20);
+              c.KeyboardLeave();
+            }),
+            (std::vector<Call>{Move(0, 1, 20, 20)}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerButton(BTN_LEFT, true);
+              c.PointerMotion(30, 20);
+              c.PointerButton(BTN_LEFT, false);
+            }),
+            (std::vector<Call>{Down(1, 0, 20, 20), Move(1, 0, 30, 20), Up(1, 0, 30, 20)}));
+}
+
+// The last motion before the pointer leaves is where the window last saw it; during a drag the
+// leave means the grab ended elsewhere, and the drag ends there.
+TEST_F(WaylandEvents, AMotionJustBeforeThePointerLeavesArrives) {
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerEnter(10, 10);
+              c.PointerMotion(20, 30);
+              c.PointerLeave();
+            }),
+            (std::vector<Call>{Move(0, 0, 20, 30)}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerEnter(10, 10);
+              c.PointerButton(BTN_LEFT, true);
+              c.PointerMotion(40, 50);
+              c.PointerMotion(41, 50);
+              c.PointerLeave();
+              c.PointerEnter(60, 70);
+              c.PointerButton(BTN_LEFT, false);
+            }),
+            (std::vector<Call>{Down(1, 0, 10, 10), Move(1, 0, 41, 50), Up(1, 0, 41, 50),
+                               Up(1, 0, 60, 70)}));
+}
+
+TEST_F(WaylandEvents, ARunOfMotionsArrivesAsItsLastAndAnyOtherEventEndsTheRun) {
+  Deliver([](Batch& c) {
+    c.KeyboardEnter();
+    c.PointerEnter(5, 50);
+  });
+  struct Separator {
+    const char* name;
+    Events events;
+    std::vector<Call> calls;
+    std::int16_t shiftAfter;  // of the second run's motion
+  };
+  const Separator separators[] = {
+      {"press and release",
+       [](Batch& c) {
+         c.PointerButton(BTN_RIGHT, true);
+         c.PointerButton(BTN_RIGHT, false);
+       },
+       {Down(2, 0, 11, 50), Up(2, 0, 11, 50)},
+       0},
+      {"modifiers", [](Batch& c) { c.Modifiers({"Control"}); }, {}, 2},
+      {"key", [](Batch& c) { c.Key(KEY_A, true); }, {}, 0},
+      {"keyboard leave and enter",
+       [](Batch& c) {
+         c.KeyboardLeave();
+         c.KeyboardEnter();
+       },
+       {},
+       0},
+      {"configure", [](Batch& c) { c.Configure(); }, {}, 0},
+  };
+  for (const Separator& s : separators) {
+    std::vector<Call> expected{Move(0, 0, 11, 50)};
+    expected.insert(expected.end(), s.calls.begin(), s.calls.end());
+    expected.push_back(Move(0, s.shiftAfter, 14, 50));
+    EXPECT_EQ(Deliver([&s](Batch& c) {
+                c.PointerMotion(10, 50);
+                c.PointerMotion(11, 50);
+                s.events(c);
+                c.PointerMotion(12, 50);
+                c.PointerMotion(13, 50);
+                c.PointerMotion(14, 50);
+              }),
+              expected)
+        << s.name;
+    Deliver([](Batch& c) { c.Modifiers({}); });
+  }
+}
+
+TEST_F(WaylandEvents, ADragPastTheEdgesKeepsDeliveringThePointer) {
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerEnter(10, 10);
+              c.PointerButton(BTN_LEFT, true);
+              c.PointerMotion(-30, -20);
+            }),
+            (std::vector<Call>{Down(1, 0, 10, 10), Move(1, 0, -30, -20)}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerMotion(350, 320);
+              c.PointerButton(BTN_LEFT, false);
+            }),
+            (std::vector<Call>{Move(1, 0, 350, 320), Up(1, 0, 350, 320)}));
+}
+
+TEST_F(WaylandEvents, TheFirstTouchPointDragsAsTheLeftButtonWithTheKeyboardsModifiers) {
+  struct Case {
+    const char* name;
+    Events events;
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {"one finger",
+       [](Batch& c) {
+         c.TouchDown(5, 100, 100);
+         c.TouchFrame();
+         c.TouchMotion(5, 110, 100);
+         c.TouchFrame();
+         c.TouchMotion(5, 120, 105);
+         c.TouchFrame();
+         c.TouchUp(5);
+         c.TouchFrame();
+       },
+       {Down(1, 0, 100, 100), Move(1, 0, 120, 105), Up(1, 0, 120, 105)}},
+      {"a second finger is ignored",
+       [](Batch& c) {
+         c.TouchDown(1, 100, 100);
+         c.TouchDown(2, 200, 200);
+         c.TouchMotion(2, 210, 200);
+         c.TouchUp(2);
+         c.TouchMotion(1, 90, 100);
+         c.TouchUp(1);
+       },
+       {Down(1, 0, 100, 100), Move(1, 0, 90, 100), Up(1, 0, 90, 100)}},
+      {"cancelled by the compositor",
+       [](Batch& c) {
+         c.TouchDown(3, 50, 60);
+         c.TouchMotion(3, 55, 60);
+         c.TouchCancel();
+         c.TouchMotion(3, 70, 60);
+         c.TouchUp(3);
+       },
+       {Down(1, 0, 50, 60), Move(1, 0, 55, 60), Up(1, 0, 55, 60)}},
+      {"with Shift held on the keyboard",
+       [](Batch& c) {
+         c.KeyboardEnter();
+         c.Modifiers({"Shift"});
+         c.TouchDown(4, 150, 150);
+         c.TouchMotion(4, 150, 100);
+         c.TouchUp(4);
+         c.Modifiers({});
+       },
+       {Down(1, 1, 150, 150), Move(1, 1, 150, 100), Up(1, 1, 150, 100)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Deliver(c.events), c.calls) << c.name;
+}
+
+// Some compositors announce a touch screen only at its first use.
+class WaylandTouchLater : public WaylandEvents {
+ protected:
+  std::uint32_t Capabilities() const override {
+    return TestCompositor::kPointer | TestCompositor::kKeyboard;
+  }
+};
+
+TEST_F(WaylandTouchLater, ATouchScreenThatAppearsLaterDragsAndOneThatGoesEndsTheDrag) {
+  ASSERT_FALSE(compositor_->Look().touch);
+  compositor_->Send([](Batch& c) { c.Capabilities(kWholeSeat); });
+  ASSERT_TRUE(PumpUntil([this] { return compositor_->Look().touch; }));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.TouchDown(1, 10, 20);
+              c.TouchMotion(1, 30, 40);
+            }),
+            (std::vector<Call>{Down(1, 0, 10, 20), Move(1, 0, 30, 40)}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.Capabilities(TestCompositor::kPointer | TestCompositor::kKeyboard);
+            }),
+            (std::vector<Call>{Up(1, 0, 30, 40)}));
+  EXPECT_TRUE(PumpUntil([this] { return !compositor_->Look().touch; }));
+}
+
+}  // namespace
