@@ -33,8 +33,8 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 once the window is closed (and after --help or --version); 1\n"
     "when the display offers no OpenGL pixel format (after a message box saying so),\n"
-    "when the window cannot be set up or the connection to the display is lost\n"
-    "(after a line on standard error).\n";
+    "when the window cannot be set up or the connection to the display is lost. A\n"
+    "line on standard error says which.\n";
 
 constexpr char kVersion[] = "lumetra " LUMETRA_VERSION "\n";
 

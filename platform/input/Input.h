@@ -22,7 +22,8 @@ namespace Input {
 
 class Seat : private Platform::WindowEvents {
  public:
-  // The window the facts go to, or null to drop every fact (no window). Forgets what was held.
+  // The window the facts go to, or null to drop every fact (no window). Forgets the buttons held,
+  // a touch and a waiting move; the modifiers stay, as the keyboard reported them.
   void Attach(Platform::WindowEvents* window);
   // The window's handlers for the backend's other events (paint, resize, unload, load): each call
   // delivers a waiting move first. Null while no window is attached.

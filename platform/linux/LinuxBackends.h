@@ -8,8 +8,9 @@
 // - LUMETRA_PLATFORM=x11 or =wayland forces that backend, with no fallback: when it cannot
 //   connect, its CreateMainWindow says so on stderr and fails.
 // - LUMETRA_PLATFORM unset or empty lets the session decide: a set, non-empty WAYLAND_DISPLAY
-//   tries Wayland first and falls back to X11, silently, when no compositor answers; otherwise
-//   X11.
+//   tries Wayland first and falls back to X11: silently where no compositor can be reached, with
+//   one line where one took the connection and did not answer within 2 s; otherwise X11. Where
+//   X11 cannot connect either, its one line names both attempts.
 // - Any other LUMETRA_PLATFORM value is ignored, with one line on stderr, and the session decides.
 #pragma once
 
@@ -50,7 +51,15 @@ struct BackendTable {
 // window); false otherwise, the table untouched.
 void UseX11(BackendTable& table);
 void UseWayland(BackendTable& table);
-bool ConnectWayland(BackendTable& table);
+// Why the session's Wayland could not be reached, on one line without "lumetra: ".
+struct WaylandAttempt {
+  std::string failure;
+  bool unanswered = false;  // a compositor took the connection and never answered
+};
+bool ConnectWayland(BackendTable& table, WaylandAttempt& attempt);
+// X11 after a Wayland that could not be reached: where X11 cannot connect either, its message
+// names both attempts; where the compositor never answered, one line says so and that X11 is used.
+void UseX11After(BackendTable& table, const WaylandAttempt& attempt);
 
 enum class Choice { kX11, kWayland, kWaylandThenX11 };
 

@@ -28,17 +28,23 @@ bool ReportUnloadable(const Platform::WindowProperties&, Platform::WindowEvents&
 void UseX11(BackendTable& table) { table = LUMETRA_BACKEND_TABLE(X11, "x11"); }
 
 void UseWayland(BackendTable& table) {
-  if (LoadWayland(table, false, LoadError())) return;
+  WaylandAttempt attempt;
+  if (LoadWayland(table, false, LoadError(), attempt)) return;
   // The rest of the table stays as it was before the choice: a program without a window.
   table.name = "wayland";
   table.CreateMainWindow = ReportUnloadable;
 }
 
 // Where the module cannot be loaded, the session falls back to X11 as silently as where no
-// compositor answers.
-bool ConnectWayland(BackendTable& table) {
+// compositor can be reached.
+bool ConnectWayland(BackendTable& table, WaylandAttempt& attempt) {
   std::string error;
-  return LoadWayland(table, true, error);
+  return LoadWayland(table, true, error, attempt);
+}
+
+void UseX11After(BackendTable& table, const WaylandAttempt& attempt) {
+  UseX11(table);
+  X11::SayEarlierAttempt(attempt.failure, attempt.unanswered);
 }
 
 }  // namespace Linux

@@ -32,7 +32,8 @@ std::string ModulePath() {
 
 }  // namespace
 
-bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error) {
+bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error,
+                 WaylandAttempt& attempt) {
   error.clear();
   void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
@@ -42,7 +43,7 @@ bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error) {
   auto* entry = reinterpret_cast<WaylandEntry*>(dlsym(module, kWaylandEntry));
   if (entry == nullptr) {
     error = dlerror();
-  } else if (entry(sizeof(BackendTable), &table, connectFirst)) {
+  } else if (entry(sizeof(BackendTable), &table, connectFirst, &attempt)) {
     return true;  // the module stays for the program's life
   } else if (!connectFirst) {
     error = std::string(kWaylandModule) + " is of another build of lumetra";

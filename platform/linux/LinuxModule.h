@@ -27,14 +27,16 @@ constexpr char kWaylandModule[] = "lumetra-wayland.so";
 
 // The module's one entry point, by this name (extern "C"): fills `table` with the Wayland
 // backend's functions. With `connectFirst` it connects first, silently, and fills the table only
-// when a compositor answers. False, the table untouched, when it does not, or when `tableSize` is
-// not its own (a module of another build).
+// when a compositor answers; where none does, `attempt` says why. False, the table untouched, when
+// it does not, or when `tableSize` is not its own (a module of another build).
 constexpr char kWaylandEntry[] = "LumetraWaylandBackend";
-using WaylandEntry = bool(std::size_t tableSize, BackendTable* table, bool connectFirst);
+using WaylandEntry = bool(std::size_t tableSize, BackendTable* table, bool connectFirst,
+                          WaylandAttempt* attempt);
 
 // Opens the module and calls its entry. False when the module, or a library it needs, cannot be
 // loaded: `error` then says which, on one line (dlerror's), and nothing of it stays mapped; false
-// with `error` empty when `connectFirst` found no compositor.
-bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error);
+// with `error` empty, and `attempt` saying why, when `connectFirst` found no compositor.
+bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error,
+                 WaylandAttempt& attempt);
 
 }  // namespace Linux

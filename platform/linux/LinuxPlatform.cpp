@@ -23,9 +23,11 @@ bool ChooseAndCreateMainWindow(const Platform::WindowProperties& properties,
     case Choice::kWayland:
       UseWayland(table);
       break;
-    case Choice::kWaylandThenX11:
-      if (!ConnectWayland(table)) UseX11(table);
+    case Choice::kWaylandThenX11: {
+      WaylandAttempt attempt;
+      if (!ConnectWayland(table, attempt)) UseX11After(table, attempt);
       break;
+    }
   }
   return table.CreateMainWindow(properties, events);
 }

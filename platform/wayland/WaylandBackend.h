@@ -187,7 +187,14 @@ inline int BufferHeight(const Backend& b) {
 }
 
 // WaylandDisplay.cpp: the connection and its globals.
-bool Connect(Backend& b);  // false (silently) when no compositor answers
+// Why no compositor could be reached, on one line without "lumetra: " (Connect).
+struct ConnectFailure {
+  std::string why;
+  bool unanswered = false;  // it took the connection and said nothing for kAnswerTime
+};
+constexpr std::int64_t kAnswerTimeNs = 2'000'000'000;
+// Connects and learns the globals; false, with `failure` saying why, when no compositor answers.
+bool Connect(Backend& b, ConnectFailure& failure);
 void Disconnect(Backend& b);
 // Dispatches what is already queued, then reads and dispatches what the socket holds, without
 // waiting. A lost connection ends the program.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/LostDisplay.h"
@@ -115,6 +116,57 @@ bool SocketCanBeFound() {
   return runtimeDir != nullptr && runtimeDir[0] != '\0';
 }
 
+// The compositor's name as libwayland reads it: WAYLAND_DISPLAY, or wayland-0 where that is unset.
+std::string CompositorName() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name != nullptr && *name != '\0' ? name : "wayland-0";
+}
+
+bool WaylandDisplaySet() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name != nullptr && *name != '\0';
+}
+
+void OnSyncDone(void* data, wl_callback* callback, uint32_t) {
+  *static_cast<bool*>(data) = true;
+  wl_callback_destroy(callback);
+}
+
+const wl_callback_listener kSyncListener = {OnSyncDone};
+
+enum class RoundTrip { kAnswered, kSilent, kBroken };
+
+// A round trip that gives up at deadlineNs: a compositor that accepts the connection and then
+// never reads it would hold wl_display_roundtrip forever.
+RoundTrip RoundTripBy(wl_display* display, std::int64_t deadlineNs) {
+  bool done = false;
+  wl_callback* sync = wl_display_sync(display);
+  wl_callback_add_listener(sync, &kSyncListener, &done);
+  while (!done) {
+    if (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) return RoundTrip::kBroken;
+      continue;
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(display);
+      return RoundTrip::kBroken;
+    }
+    const std::int64_t left = deadlineNs - MonotonicNs();
+    pollfd socket = {wl_display_get_fd(display), POLLIN, 0};
+    const int ready =
+        left > 0 ? poll(&socket, 1, static_cast<int>((left + 999'999) / 1'000'000)) : 0;
+    if (ready <= 0) {
+      wl_display_cancel_read(display);
+      if (ready == 0 && MonotonicNs() >= deadlineNs) return RoundTrip::kSilent;
+      if (ready < 0 && errno != EINTR) return RoundTrip::kBroken;
+      continue;
+    }
+    if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+      return RoundTrip::kBroken;
+  }
+  return RoundTrip::kAnswered;
+}
+
 template <typename Proxy>
 void DestroyProxy(Proxy*& proxy, void (*destroy)(Proxy*)) {
   if (proxy != nullptr) destroy(proxy);
@@ -123,20 +175,42 @@ void DestroyProxy(Proxy*& proxy, void (*destroy)(Proxy*)) {
 
 }  // namespace
 
-bool Connect(Backend& b) {
-  if (!SocketCanBeFound()) return false;
+bool Connect(Backend& b, ConnectFailure& failure) {
+  failure = ConnectFailure{};
+  const std::string name = "\"" + CompositorName() + "\"";
+  if (!SocketCanBeFound()) {
+    failure.why =
+        WaylandDisplaySet()
+            ? "XDG_RUNTIME_DIR is not set, where the Wayland compositor " + name + " would be"
+            : "neither WAYLAND_DISPLAY nor XDG_RUNTIME_DIR is set";
+    return false;
+  }
   b.display = wl_display_connect(nullptr);
-  if (b.display == nullptr) return false;
+  if (b.display == nullptr) {
+    failure.why = WaylandDisplaySet()
+                      ? "cannot connect to the Wayland compositor " + name
+                      : "WAYLAND_DISPLAY is not set, and no Wayland compositor is at " + name;
+    return false;
+  }
   b.registry = wl_display_get_registry(b.display);
   wl_registry_add_listener(b.registry, &kRegistryListener, nullptr);
   // The globals, then the events their binding brought (the outputs' scales, the seat's
-  // capabilities).
-  if (wl_display_roundtrip(b.display) < 0 || wl_display_roundtrip(b.display) < 0 ||
-      b.compositor == nullptr || b.wmBase == nullptr) {
-    Disconnect(b);
-    return false;
+  // capabilities), both within kAnswerTime.
+  const std::int64_t deadline = MonotonicNs() + kAnswerTimeNs;
+  RoundTrip trip = RoundTripBy(b.display, deadline);
+  if (trip == RoundTrip::kAnswered) trip = RoundTripBy(b.display, deadline);
+  if (trip == RoundTrip::kSilent) {
+    failure.why = "the Wayland compositor " + name + " did not answer within 2 s";
+    failure.unanswered = true;
+  } else if (trip == RoundTrip::kBroken) {
+    failure.why = "cannot connect to the Wayland compositor " + name;
+  } else if (b.compositor == nullptr || b.wmBase == nullptr) {
+    failure.why = "the Wayland compositor " + name + " offers no xdg-shell windows";
+  } else {
+    return true;
   }
-  return true;
+  Disconnect(b);
+  return false;
 }
 
 void Disconnect(Backend& b) {

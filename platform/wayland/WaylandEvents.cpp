@@ -117,6 +117,8 @@ void ShowArrow(Backend& b, wl_pointer* pointer, uint32_t serial) {
 void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                     wl_fixed_t y) {
   Backend& b = TheBackend();
+  // The enter, the keyboard's enter and a key are no facts of the input layer, but no motion is
+  // merged across them either.
   b.input.Flush();
   if (surface != nullptr && (surface == b.surface || surface == b.messageBox.surface))
     ShowArrow(b, pointer, serial);

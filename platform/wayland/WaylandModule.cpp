@@ -61,11 +61,16 @@ void ShowMessageBox(const std::string& text, const std::string& title, unsigned 
 }  // namespace Wayland
 
 extern "C" bool LumetraWaylandBackend(std::size_t tableSize, Linux::BackendTable* table,
-                                      bool connectFirst) {
+                                      bool connectFirst, Linux::WaylandAttempt* attempt) {
   if (tableSize != sizeof(Linux::BackendTable)) return false;
   if (connectFirst) {
     Wayland::Backend& b = Wayland::TheBackend();
-    if (b.display == nullptr && !Wayland::Connect(b)) return false;
+    Wayland::ConnectFailure failure;
+    if (b.display == nullptr && !Wayland::Connect(b, failure)) {
+      attempt->failure = failure.why;
+      attempt->unanswered = failure.unanswered;
+      return false;
+    }
   }
   *table = LUMETRA_BACKEND_TABLE(Wayland, "wayland");
   return true;

@@ -52,10 +52,9 @@ bool CreateMainWindow(const Platform::WindowProperties& properties,
   Backend& b = TheBackend();
   // Connected already where the session chose Wayland (Linux::ConnectWayland); a forced Wayland
   // connects here.
-  if (b.display == nullptr && !Connect(b)) {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "lumetra: cannot connect to the Wayland compositor \"%s\"\n",
-                 name ? name : "");
+  ConnectFailure failure;
+  if (b.display == nullptr && !Connect(b, failure)) {
+    std::fprintf(stderr, "lumetra: %s\n", failure.why.c_str());
     return false;
   }
   b.input.Attach(&events);

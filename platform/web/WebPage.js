@@ -160,6 +160,10 @@ var LumetraPageLibrary = {
     // A right click does nothing, as in the desktop window.
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
     listen(window, 'pagehide', function() { Module['_lumetra_page_hidden'](); });
+    // A page brought back from the back-forward cache had its window unloaded: start afresh.
+    window.addEventListener('pageshow', function(e) {
+      if (e.persisted) location.reload();
+    });
     return 1;
   },
 

@@ -73,7 +73,11 @@ Backend& TheBackend();
 inline bool IsMinimised(const Backend& b) { return b.shown && (!b.mapped || b.wmIconic); }
 
 // X11Display.cpp
+// Says on stderr why the display cannot be opened, after `failure` (what was tried before, set
+// by SayEarlierAttempt) where there is one; and, once open, that X11 is used after `failure` when
+// sayWhenConnected.
 bool OpenDisplay(Backend& b);
+void SayEarlierAttempt(const std::string& failure, bool sayWhenConnected);
 void CloseDisplay(Backend& b);
 
 // X11Window.cpp: an X window for the main window with all its properties, of the given visual

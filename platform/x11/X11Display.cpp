@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "platform/LostDisplay.h"
 
@@ -56,19 +57,42 @@ void InternAtoms(Display* display, Atoms& atoms) {
   for (std::size_t i = 0; i < std::size(slots); ++i) *slots[i] = values[i];
 }
 
+// What the program tried before X11, for the messages of OpenDisplay.
+std::string& EarlierAttempt() {
+  static std::string failure;
+  return failure;
+}
+
+bool& SayEarlierAttemptWhenConnected() {
+  static bool say = false;
+  return say;
+}
+
+std::string EarlierFailurePrefix() {
+  return EarlierAttempt().empty() ? "" : EarlierAttempt() + "; X11: ";
+}
+
 }  // namespace
+
+void SayEarlierAttempt(const std::string& failure, bool sayWhenConnected) {
+  EarlierAttempt() = failure;
+  SayEarlierAttemptWhenConnected() = sayWhenConnected;
+}
 
 bool OpenDisplay(Backend& b) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
-    std::fprintf(stderr, "lumetra: DISPLAY is not set\n");
+    std::fprintf(stderr, "lumetra: %sDISPLAY is not set\n", EarlierFailurePrefix().c_str());
     return false;
   }
   Display* display = XOpenDisplay(name);
   if (display == nullptr) {
-    std::fprintf(stderr, "lumetra: cannot open the X display \"%s\"\n", name);
+    std::fprintf(stderr, "lumetra: %scannot open the X display \"%s\"\n",
+                 EarlierFailurePrefix().c_str(), name);
     return false;
   }
+  if (SayEarlierAttemptWhenConnected())
+    std::fprintf(stderr, "lumetra: %s; using X11\n", EarlierAttempt().c_str());
   XSetIOErrorHandler(OnLostConnection);
   // Installing the null handler puts Xlib's default back, which the next call then returns.
   XSetErrorHandler(nullptr);

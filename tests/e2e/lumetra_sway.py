@@ -31,6 +31,7 @@ import subprocess
 import tempfile
 import types
 
+from lumetra_compositor import Window
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
@@ -70,6 +71,17 @@ def parse_ppm(data):
     return Image(width, height, rows)
 
 
+def waiting_on_stdin(pid):
+    """True once the process sleeps in read(2) on its standard input (Linux's
+    /proc/PID/syscall: the number, then the arguments)."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return False
+    return len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0
+
+
 def walk_views(node):
     """The tree's leaves that show a client (xdg_shell or xwayland), tiled or floating."""
     if node.get("shell") is not None:
@@ -97,6 +109,7 @@ class Sway:
         self._process = None
         self._log = None
         self._pointers = []
+        self._keyboards = []
         self._programs = []  # lumetra_e2e.Program appends itself here
 
     def __enter__(self):
@@ -189,6 +202,9 @@ class Sway:
         for pointer in self._pointers:
             pointer.close()
         self._pointers = []
+        for keyboard in self._keyboards:
+            keyboard.__exit__(None, None, None)
+        self._keyboards = []
         if self._process is not None and self._process.poll() is None:
             # The group holds Xwayland too.
             os.killpg(self._process.pid, signal.SIGTERM)
@@ -266,6 +282,42 @@ class Sway:
                                              viewable=view["visible"], view=view)
         return None
 
+    def main_window(self, title, client=None, timeout=DEFAULT_TIMEOUT):
+        """The newest view whose title matches `title`, as lumetra_compositor's Window, with
+        sway's `shell` and `view` beside."""
+        view = self.wait_for_view(title, timeout)
+        return Window(content_rect(view), title=view["name"], app_id=view.get("app_id"),
+                      shell=view["shell"], view=view)
+
+    def windows(self, title):
+        return self.views(title)
+
+    def close_window(self, window):
+        self.kill_view('title="%s"' % window.title)
+
+    def kill(self):
+        """sway and its Xwayland end at once, as a crash would end them."""
+        os.killpg(self._process.pid, signal.SIGKILL)
+        self._process.wait()
+
+    def touch(self):
+        return None
+
+    def missing(self, feature):
+        return {"touch": "sway 1.7 has no protocol for a virtual touch screen",
+                "fractional scale": "sway 1.7 offers no wp_fractional_scale_v1",
+                "title bar": "sway draws the title bar itself (xdg-decoration)"}.get(feature)
+
+    def ready_seat(self):
+        """A pointer and a keyboard on the seat before the first client, as on a desktop: a
+        client that binds the seat's pointer after the pointer came over its surface hears of
+        it only at the next motion, and a keyboard that appears after the window took the
+        focus never enters it."""
+        self.pointer()
+        keyboard = self.hold_keys()
+        keyboard.__enter__()
+        self._keyboards.append(keyboard)
+
     def kill_view(self, criteria):
         """Asks the views that match sway's `criteria` (e.g. 'title="Lumetra"') to close, as the
         compositor's own close does."""
@@ -315,7 +367,10 @@ class Sway:
     # Input
 
     def pointer(self, binary=None):
-        """A virtual pointer device on the seat, closed when the compositor stops."""
+        """The first virtual pointer device on the seat (made at the first call), or a new one
+        from `binary`; closed when the compositor stops."""
+        if binary is None and self._pointers:
+            return self._pointers[0]
         pointer = VirtualPointer(self, binary or os.environ["LUMETRA_VIRTUAL_POINTER"])
         self._pointers.append(pointer)
         return pointer
@@ -328,8 +383,8 @@ class Sway:
 
     def hold_keys(self, *modifiers):
         """A context in which the modifiers (wtype's names: shift, ctrl, alt, logo, ...) are held
-        on a virtual keyboard, sent to the focused view. Entering returns once wtype has started,
-        not once the client has seen the modifiers: wait for that where the client shows it."""
+        on a virtual keyboard, sent to the focused view. Entering returns once wtype has sent
+        them and waits on its standard input; what comes after reaches the client after them."""
         return KeyHold(self, modifiers)
 
     # Pixels
@@ -419,6 +474,8 @@ class KeyHold:
             args += ["-m", modifier]
         self._process = subprocess.Popen(args, env=self.sway.env(), stdin=subprocess.PIPE,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wait_until(lambda: waiting_on_stdin(self._process.pid) or self._process.poll() is not None,
+                   what="wtype to hold %s" % "+".join(self.modifiers))
         return self
 
     def __exit__(self, *exc):

@@ -10,14 +10,18 @@ installed."""
 import os
 import re
 import shutil
+import socket
+import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import lumetra_sway  # noqa: E402
-from lumetra_e2e import Program, XServer  # noqa: E402
+from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
 from lumetra_sway import Sway  # noqa: E402
 from test_viewer import SKIPPED  # noqa: E402
 
@@ -41,6 +45,44 @@ def mapped(program, pattern):
     with open("/proc/%d/maps" % program.process.pid) as maps:
         paths = {line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6}
     return sorted(path for path in paths if pattern.search(path))
+
+
+class SilentCompositor:
+    """A socket in a runtime directory of its own that takes every connection and never answers,
+    as a hung compositor does: WAYLAND_DISPLAY=NAME with env()."""
+
+    NAME = "wayland-silent"
+
+    def __init__(self, test):
+        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-silent-")
+        test.addCleanup(shutil.rmtree, self.runtime_dir, True)
+        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        test.addCleanup(self._socket.close)
+        self._socket.bind(os.path.join(self.runtime_dir, self.NAME))
+        self._socket.listen(8)
+        self._taken = []
+        test.addCleanup(lambda: [c.close() for c in self._taken])
+        threading.Thread(target=self._take, daemon=True).start()
+
+    def _take(self):
+        while True:
+            try:
+                self._taken.append(self._socket.accept()[0])
+            except OSError:
+                return
+
+    def env(self):
+        return {"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.NAME}
+
+
+def without_display(env):
+    """A run of the viewer with no X server nor compositor but those `env` names: its exit
+    status and standard error."""
+    full = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    full.update(env)
+    done = subprocess.run([BINARY], env=full, stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, timeout=scaled(DEFAULT_TIMEOUT))
+    return done.returncode, done.stderr
 
 
 def unloadable_wayland_client():
@@ -160,11 +202,70 @@ class OnXvfb(unittest.TestCase):
         x = XServer()
         x.start()
         self.addCleanup(x.stop)
-        app = Program(x, [BINARY], env={"WAYLAND_DISPLAY": NOWHERE, "LUMETRA_PLATFORM": "wayland"})
+        runtime_dir = tempfile.mkdtemp(prefix="lumetra-runtime-")
+        self.addCleanup(os.rmdir, runtime_dir)
+        app = Program(x, [BINARY], env={"WAYLAND_DISPLAY": NOWHERE, "LUMETRA_PLATFORM": "wayland",
+                                        "XDG_RUNTIME_DIR": runtime_dir})
         self.assertEqual(app.wait(timeout=10.0), 1)
         self.assertEqual(app.stderr(),
                          'lumetra: cannot connect to the Wayland compositor "%s"\n' % NOWHERE)
         self.assertEqual(x.windows(MAIN, visible=False), [], "it fell back to X11")
+
+
+class NoBackend(unittest.TestCase):
+    """What the viewer says where it cannot start: one line naming every attempt, status 1."""
+
+    def test_one_line_names_each_backend_tried(self):
+        silent = SilentCompositor(self)
+        empty = tempfile.mkdtemp(prefix="lumetra-runtime-")
+        self.addCleanup(os.rmdir, empty)
+        for name, env, line in [
+                ("a compositor named that is not there, and no DISPLAY",
+                 {"WAYLAND_DISPLAY": NOWHERE, "XDG_RUNTIME_DIR": empty},
+                 'cannot connect to the Wayland compositor "%s"; X11: DISPLAY is not set'
+                 % NOWHERE),
+                ("a compositor that does not answer, and no DISPLAY", silent.env(),
+                 'the Wayland compositor "%s" did not answer within 2 s; X11: DISPLAY is not set'
+                 % SilentCompositor.NAME),
+                ("forced Wayland, XDG_RUNTIME_DIR unset",
+                 {"LUMETRA_PLATFORM": "wayland", "WAYLAND_DISPLAY": NOWHERE, "XDG_RUNTIME_DIR": ""},
+                 'XDG_RUNTIME_DIR is not set, where the Wayland compositor "%s" would be'
+                 % NOWHERE),
+                ("forced Wayland, WAYLAND_DISPLAY unset",
+                 {"LUMETRA_PLATFORM": "wayland", "XDG_RUNTIME_DIR": empty},
+                 'WAYLAND_DISPLAY is not set, and no Wayland compositor is at "wayland-0"'),
+                ("forced Wayland, neither WAYLAND_DISPLAY nor XDG_RUNTIME_DIR set",
+                 {"LUMETRA_PLATFORM": "wayland", "XDG_RUNTIME_DIR": ""},
+                 "neither WAYLAND_DISPLAY nor XDG_RUNTIME_DIR is set"),
+                ("forced Wayland, a compositor that does not answer",
+                 dict(silent.env(), LUMETRA_PLATFORM="wayland"),
+                 'the Wayland compositor "%s" did not answer within 2 s' % SilentCompositor.NAME)]:
+            with self.subTest(name):
+                self.assertEqual(without_display(env), (1, "lumetra: %s\n" % line))
+
+
+class UnansweringCompositor(unittest.TestCase):
+    """A compositor that takes the connection and never answers: the viewer waits 2 s for it."""
+
+    def test_the_session_falls_back_to_x11_with_one_line(self):
+        silent = SilentCompositor(self)
+        x = XServer()
+        x.start()
+        self.addCleanup(x.stop)
+        app = Program(x, [BINARY], env=silent.env())
+        window = x.wait_for_window(MAIN, timeout=20)
+        x.close(window)
+        self.assertEqual(app.wait(timeout=5.0), 0, app.stderr())
+        self.assertEqual(app.stderr(), 'lumetra: the Wayland compositor "%s" did not answer '
+                                       "within 2 s; using X11\n" % SilentCompositor.NAME)
+
+    def test_forced_wayland_ends_with_1_once_2_s_have_passed(self):
+        silent = SilentCompositor(self)
+        started = time.monotonic()
+        status, _ = without_display(dict(silent.env(), LUMETRA_PLATFORM="wayland"))
+        self.assertEqual(status, 1)
+        self.assertGreaterEqual(time.monotonic() - started, 2.0)
+        self.assertLessEqual(time.monotonic() - started, promised(2.0) + 1.0)
 
 
 def main(argv):

@@ -1,17 +1,20 @@
 # SPDX-License-Identifier: MIT
-"""The Linux viewer as a native Wayland client of a headless sway, with the steps and expected
-pixels of the X11 and Windows builds (test_viewer.py's scene): the window and its caption as an
-xdg-shell window, 300 x 300 at scale 1 and 600 x 600 at scale 2, turning, spinning, stopping and
-scaling with the mouse, drags past the window's edge, the compositor's close (also while the
-window is hidden), a compositor that dies, the fatal box when EGL has no configuration, and
-libdecor's title bar under weston, which offers no xdg-decoration, with its close button (weston
-on an Xvfb, clicked through the X server's pointer).
+"""The Linux viewer as a native Wayland client, with the steps and expected pixels of the X11 and
+Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter and KDE's KWin
+(test_wayland_viewer.py --compositor sway|mutter|kwin). On each: the window, its title and app
+id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
+edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies. On sway
+also sizes the compositor proposes, a hidden window's close, the fatal box when EGL has no
+configuration and the set-up failures; and libdecor's title bar under weston, which offers no
+xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's
+pointer).
 
-The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives the pointer and
-$LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an EGL call fail. Exits with
-status 77 (skipped) where sway is not installed."""
+The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
+$LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
+EGL call fail. Exits with status 77 (skipped) where the compositor is not installed."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -21,17 +24,18 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import lumetra_kwin  # noqa: E402
+import lumetra_mutter  # noqa: E402
 import lumetra_sway  # noqa: E402
 import lumetra_weston  # noqa: E402
-from lumetra_e2e import Program, WaitTimeout, XServer, promised, wait_until  # noqa: E402
+from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
+                         stop_icon, wait_until)
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
-from lumetra_e2e import is_red, is_white  # noqa: E402
-from scene import (CLIENT, face_half_width, front_face_z, lit, lit_colour,  # noqa: E402
-                   silhouette)
-from test_viewer import (COLOUR_TOLERANCE, FATAL_STATUS, FATAL_TEXT, STILL_CAPTURES,  # noqa: E402
-                         SKIPPED, cube_of_scale)
+from scenarios import ViewerScenarios, assert_lit_front_face_on_black, cube_of_scale  # noqa: E402
+from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
+from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED, STILL_CAPTURES  # noqa: E402
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
@@ -63,7 +67,7 @@ LAYOUT = (1024, 768)
 # A promise of the viewer: stretched by promised() for the sanitizers alone, never for a busy
 # machine, which must not hide a viewer that hangs on a dead connection.
 LOST_DEADLINE = 2.0  # seconds
-# sway's headless output, in frames per second.
+# The headless outputs of sway, mutter and KWin, in frames per second.
 REFRESH_RATE = 60
 # Frames presented while hidden: at least a second's worth, at the wait's bound of 50 ms.
 HIDDEN_FRAMES = 20
@@ -80,12 +84,48 @@ PARKED = (-60, -60)
 VIEWER_RUN = 0.2  # seconds
 
 
+COMPOSITORS = {
+    "sway": (lambda scale: Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale), scale=scale,
+                                xwayland=False), lumetra_sway.sway_missing),
+    "mutter": (lambda scale: lumetra_mutter.Mutter(scale=scale), lumetra_mutter.mutter_missing),
+    "kwin": (lambda scale: lumetra_kwin.KWin(scale=scale), lumetra_kwin.kwin_missing),
+}
+COMPOSITOR = "sway"  # set from the command line
+
+
+def only_on(*names):
+    """Marks a TestCase or a test that runs on these compositors alone (it uses their own
+    controls): load_tests leaves it out elsewhere, and named on the command line it skips."""
+    def skip_elsewhere(test):
+        if COMPOSITOR not in names:
+            test.skipTest("uses the controls of %s" % " and ".join(names))
+
+    def mark(target):
+        target.compositors = names
+        if isinstance(target, type):
+            set_up = target.setUp
+
+            def class_set_up(self):
+                skip_elsewhere(self)
+                set_up(self)
+            target.setUp = class_set_up
+            return target
+
+        def test(self, *args):
+            skip_elsewhere(self)
+            return target(self, *args)
+        test.compositors = names
+        test.__name__, test.__doc__ = target.__name__, target.__doc__
+        return test
+    return mark
+
+
 def press_key_until_exit(s, key):
     """Presses `key` on a new virtual keyboard until the program ends, and returns its status.
     sway drops a key that comes with a virtual keyboard's first keymap, so wtype waits a little
     before it; should the key still be lost, the next try sends it again."""
     for _ in range(5):
-        s.sway.run("wtype", "-s", "100", "-k", key)
+        s.compositor.run("wtype", "-s", "100", "-k", key)
         try:
             return s.app.wait(timeout=2.0)
         except WaitTimeout:
@@ -100,53 +140,41 @@ def on_cpu(pid):
         return int(f.read().split()[0]) / 1e9
 
 
-def waiting_on_stdin(pid):
-    """True once the process sleeps in read(2) on its standard input (Linux's
-    /proc/PID/syscall: the number, then the arguments)."""
-    try:
-        with open("/proc/%d/syscall" % pid) as f:
-            fields = f.read().split()
-    except OSError:
-        return False
-    return len(fields) >= 2 and fields[0] == "0" and int(fields[1], 16) == 0
-
-
 class Session:
-    """The viewer on a sway of its own; main_window() waits for its first frame."""
+    """The viewer on a compositor of its own (COMPOSITOR) at `scale`; main_window() waits for its
+    first frame. The session interface of scenarios.py."""
 
-    def __init__(self, test, scale=1, env=None, xwayland=False):
+    def __init__(self, test, scale=1, env=None):
         self.scale = scale
-        self.sway = Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale), scale=scale,
-                         xwayland=xwayland)
-        self.sway.start()
-        test.addCleanup(self.sway.stop)
-        # The pointer and a keyboard first, as on a desktop: a client that binds the seat's
-        # pointer after the pointer came over its surface hears of it only at the next motion,
-        # and a keyboard that appears after the window took the focus never enters it.
-        self._pointer = self.sway.pointer()
-        self._keyboard = self.sway.hold_keys()
-        self._keyboard.__enter__()
-        test.addCleanup(self._keyboard.__exit__, None, None, None)
-        wait_until(lambda: waiting_on_stdin(self._keyboard._process.pid),
-                   what="the keyboard to exist")
-        self.app = Program(self.sway, [BINARY], env=env)
+        self.client = round(CLIENT * scale)
+        self.compositor = COMPOSITORS[COMPOSITOR][0](scale)
+        self.compositor.start()
+        test.addCleanup(self.compositor.stop)
+        if hasattr(self.compositor, "ready_seat"):
+            self.compositor.ready_seat()
+        self._pointer = self.compositor.pointer()
+        self.app = Program(self.compositor, [BINARY], env=env)
 
     def pointer(self):
         return self._pointer
 
-    def main_window(self, client=CLIENT):
-        self.view = self.sway.wait_for_view(MAIN, timeout=20)
-        self.rect = content_rect(self.view)
-        self.move(PARKED)
-        self.first = wait_until(lambda: self.matching(cube_of_scale(1.0, client)), timeout=20,
-                                what="the unrotated cube")
+    def main_window(self):
+        try:
+            self.window = self.compositor.main_window(MAIN, self.client, timeout=20)
+        except WaitTimeout as e:
+            state = "still running" if self.app.running() else "ended with %r" % self.app.wait()
+            raise WaitTimeout("%s; the viewer %s" % (e, state)) from None
+        self.rect = self.window.rect
+        self.park()
+        self.first = wait_until(lambda: self.matching(cube_of_scale(1.0, self.client)),
+                                timeout=20, what="the unrotated cube")
         # As under X11, the first paint compiles the list and may split the faces otherwise
         # than the replays that follow.
         self.first = self.settled()
-        return self.view
+        return self.window
 
     def capture(self):
-        return self.sway.screenshot(self.rect)
+        return self.compositor.screenshot(self.rect)
 
     def matching(self, predicate):
         picture = self.capture()
@@ -195,120 +223,86 @@ class Session:
         for _ in range(3):
             picture = self.wait_for_change(picture, "the cube to go on turning")
 
+    def room(self):
+        """How far the pointer can go above and below the client area on the output."""
+        top = self.rect[1]
+        bottom = self.compositor.layout[1] - 1 - (top + self.rect[3])
+        return min(110, top), min(140, bottom)
+
     def move(self, point):
         self.pointer().move_to(self.rect[0] + point[0], self.rect[1] + point[1])
 
+    def park(self):
+        # Outside the client area: sway draws the pointer into the screenshots.
+        self.move(PARKED)
+
+    def press(self, button="left"):
+        self.pointer().press(button)
+
+    def release(self, button="left"):
+        self.pointer().release(button)
+
     def drag(self, start, end, keys=()):
         self.move(start)
-        if keys:
-            with self.sway.hold_keys(*keys) as hold:
-                # wtype has sent the modifiers and waited for the compositor once it reads its
-                # standard input; the press then reaches the client after them.
-                wait_until(lambda: waiting_on_stdin(hold._process.pid),
-                           what="wtype to hold %s" % "+".join(keys))
-                self._press_move_release(end)
-        else:
-            self._press_move_release(end)
-
-    def _press_move_release(self, end):
-        self.pointer().press()
-        self.move(end)
-        self.pointer().release()
-        self.move(PARKED)
+        with self.compositor.hold_keys(*keys):
+            self.press()
+            self.move(end)
+            self.release()
+        self.park()
 
     def click(self, point, button="left"):
         self.move(point)
-        self.pointer().press(button)
-        self.pointer().release(button)
-        self.move(PARKED)
+        self.press(button)
+        self.release(button)
+        self.park()
+
+    def click_at(self, point):
+        """A left click at `point` of the layout (outside the client area, say)."""
+        self.pointer().move_to(*point)
+        self.press()
+        self.release()
+
+    def touch_drag(self, start, end):
+        missing = self.compositor.missing("touch")
+        if missing:
+            raise unittest.SkipTest(missing)
+        touch = self.compositor.touch()
+        touch.down(self.rect[0] + start[0], self.rect[1] + start[1])
+        touch.move(self.rect[0] + end[0], self.rect[1] + end[1])
+        touch.up()
+
+    def windows(self):
+        """The compositor's windows titled as the main one, where it names its windows."""
+        return self.compositor.windows(MAIN) if hasattr(self.compositor, "windows") else None
 
 
-class MainWindow(unittest.TestCase):
+def skip_without(test, feature):
+    """Skips the test where COMPOSITOR lacks the feature, saying why."""
+    missing = COMPOSITORS[COMPOSITOR][0](1).missing(feature)
+    if missing:
+        test.skipTest(missing)
+
+
+class MainWindow(ViewerScenarios, unittest.TestCase):
     def setUp(self):
         self.s = Session(self)
         self.view = self.s.main_window()
 
     def test_an_xdg_shell_window_captioned_lumetra_of_300_by_300(self):
-        self.assertEqual(self.view["name"], "Lumetra")
-        self.assertEqual(self.view["shell"], "xdg_shell")
-        self.assertEqual(self.view["app_id"], "lumetra")
+        title, app_id = self.view.title, self.view.app_id
+        if title is None:
+            # mutter names its windows to nobody: what the viewer told it is in the viewer's
+            # own protocol log.
+            s = Session(self, env={"WAYLAND_DEBUG": "client"})
+            s.main_window()
+            log = s.app.stderr()
+            title = re.findall(r'xdg_toplevel@\d+\.set_title\("([^"]*)"\)', log)[0]
+            app_id = re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', log)[0]
+        self.assertEqual(title, "Lumetra")
+        self.assertEqual(app_id, "lumetra")
+        if getattr(self.view, "shell", None) is not None:
+            self.assertEqual(self.view.shell, "xdg_shell")
         self.assertEqual(self.s.rect[2:], (CLIENT, CLIENT))
-
-    def test_the_lit_front_face_on_black(self):
-        picture = self.s.first
-        left, top, right, bottom = silhouette(picture)
-        half = face_half_width(1.0)
-        centre = (CLIENT - 1) / 2
-        background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
-                      if max(abs(px - centre), abs(py - centre)) > half + 2 and
-                      picture.pixel(px, py) != (0, 0, 0)]
-        self.assertEqual(background, [])
-        cx, cy = (left + right) // 2, (top + bottom) // 2
-        for point, a, b in [((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
-                            ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
-                            ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
-                            ((right - 2, cy), (0.5, -0.5), (0.5, 0.5))]:
-            ca = lit_colour((a[0], a[1], front_face_z()), (0, 0, 1))
-            cb = lit_colour((b[0], b[1], front_face_z()), (0, 0, 1))
-            for want, got in zip([(p + q) / 2 * 255 for p, q in zip(ca, cb)], picture.pixel(*point)):
-                self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE, (point, want, got))
-
-    def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
-        self.s.drag((150, 150), (170, 150))
-        self.s.wait_for_change(self.s.first, "the cube to turn")
-        self.s.assert_spinning()
-
-    def test_the_cube_turns_while_the_button_is_still_held(self):
-        # The last motion of a pump is delivered in that pump, not kept for the next event.
-        self.s.move((150, 150))
-        self.s.pointer().press()
-        self.s.move((170, 150))
-        self.s.move(PARKED)
-        self.s.wait_for_change(self.s.first, "the cube to turn")
-        self.s.pointer().release()
-
-    def test_a_press_and_release_stops_the_spin_where_it_is(self):
-        self.s.drag((150, 150), (170, 150))
-        self.s.wait_for_change(self.s.first, "the cube to turn")
-        self.s.click((150, 150))
-        stopped = self.s.settled()
-        self.s.assert_still(self, stopped)
-        self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
-
-    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
-        self.s.drag((150, 150), (170, 150))
-        for button in ("right", "middle"):
-            with self.subTest(button):
-                self.s.click((150, 150), button)
-                self.s.assert_spinning()
-
-    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
-        self.s.drag((150, 150), (170, 150), keys=("ctrl", "shift"))
-        self.s.assert_spinning()
-
-    def test_a_shift_drag_scales_the_cube_without_turning_it(self):
-        scale = 1.0
-        for name, start, end, factor in [("up", (150, 290), (150, 140), 1.5),
-                                         ("down", (150, 140), (150, 290), 0.5)]:
-            with self.subTest(name):
-                scale *= factor
-                self.s.drag(start, end, keys=("shift",))
-                picture = self.s.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
-                self.s.assert_still(self, picture)
-
-    def test_a_drag_goes_on_past_the_edges_of_the_window(self):
-        scale = 1.0
-        for name, end, factor in [("above", (150, -110), (290 + 110) / CLIENT + 1),
-                                  ("below", (150, 440), (290 - 440) / CLIENT + 1)]:
-            with self.subTest(name):
-                scale *= factor
-                self.s.drag((150, 290), end, keys=("shift",))
-                picture = self.s.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
-                # The release outside the window ended the drag: moving back in scales nothing.
-                self.s.move((150, 150))
-                self.s.move((150, 250))
-                self.s.move(PARKED)
-                self.s.assert_still(self, picture)
 
 
 class Coalescing(unittest.TestCase):
@@ -320,27 +314,27 @@ class Coalescing(unittest.TestCase):
         s = Session(self)
         s.main_window()
         pid = s.app.process.pid
-        with s.sway.hold_keys("shift") as hold:
-            wait_until(lambda: waiting_on_stdin(hold._process.pid), what="wtype to hold shift")
+        with s.compositor.hold_keys("shift"):
             s.move((150, 290))
             os.kill(pid, signal.SIGSTOP)
             try:
                 for ys in (range(280, 139, -10), range(145, 216, 5)):
-                    s.pointer().press()
+                    s.press()
                     for y in ys:
                         s.move((150, y))
-                    s.pointer().release()
+                    s.release()
             finally:
                 os.kill(pid, signal.SIGCONT)
-            s.move(PARKED)
+            s.park()
             picture = s.wait_for_picture(cube_of_scale(1.5 * 0.75), "the cube at 1.125")
         s.assert_still(self, picture)
 
 
 class ScaledOutput(unittest.TestCase):
     def test_at_scale_2_the_buffer_is_600_by_600_with_the_same_picture_enlarged(self):
+        skip_without(self, "scale 2")
         s = Session(self, scale=2)
-        s.main_window(client=2 * CLIENT)
+        s.main_window()
         # The window takes 300 x 300 of the layout; its pixels are the output's.
         self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
         self.assertEqual((s.first.width, s.first.height), (2 * CLIENT, 2 * CLIENT))
@@ -348,14 +342,32 @@ class ScaledOutput(unittest.TestCase):
         s.drag((150, 290), (150, 140), keys=("shift",))
         s.wait_for_picture(cube_of_scale(1.5, 2 * CLIENT), "the cube at 1.5")
 
+    def test_at_scale_1_5_a_450_by_450_buffer_shows_through_a_300_by_300_viewport(self):
+        skip_without(self, "fractional scale")
+        s = Session(self, scale=1.5)
+        s.main_window()
+        self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
+        picture = s.first
+        self.assertEqual((picture.width, picture.height), (450, 450))
+        # Drawn at 450 x 450, not 300 x 300 stretched: the face's colours are the scene's, and
+        # its edges are sharp, each pixel either the face's or the background's black.
+        assert_lit_front_face_on_black(self, picture, 450)
+        left, top, right, bottom = silhouette(picture)
+        row = picture.rows[(top + bottom) // 2][left - 3:right + 4]
+        blurred = [p for p in row if p != (0, 0, 0) and p[1] < 120]
+        self.assertEqual(blurred, [], "colours between the face and the background")
+        s.drag((150, 290), (150, 140), keys=("shift",))
+        s.wait_for_picture(cube_of_scale(1.5, 450), "the cube at 1.5")
 
+
+@only_on("sway")
 class Sizes(unittest.TestCase):
     def setUp(self):
         self.s = Session(self)
         self.s.main_window()
 
     def test_another_size_from_the_compositor_is_ignored(self):
-        sway = self.s.sway
+        sway = self.s.compositor
         sway.swaymsg('[title="Lumetra"] resize set 500 400')
         wait_until(lambda: content_rect(sway.views(MAIN)[0])[2:] == (500, 400),
                    what="sway to size the window's place")
@@ -365,7 +377,7 @@ class Sizes(unittest.TestCase):
         self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
 
     def test_fullscreen_takes_the_output_and_leaving_it_gives_the_picture_back(self):
-        sway = self.s.sway
+        sway = self.s.compositor
         sway.swaymsg('[title="Lumetra"] fullscreen enable')
         width, height = LAYOUT
         # The pointer to the output's corner, where little of it shows: the window covers it all.
@@ -395,12 +407,21 @@ class Sizes(unittest.TestCase):
 
 
 class Closing(unittest.TestCase):
-    def test_the_compositors_close_ends_the_program_with_status_0(self):
-        s = Session(self)
-        s.main_window()
-        s.sway.kill_view('title="Lumetra"')
-        self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
-        self.assertEqual(s.sway.views(MAIN), [])
+    def test_the_compositors_close_and_the_title_bars_close_button_end_with_status_0(self):
+        ways = [("the compositor's close", lambda s: s.compositor.close_window(s.window)),
+                ("the title bar's close button", lambda s: s.click_at(
+                    s.compositor.close_button(s.window)))]
+        for name, close in ways:
+            with self.subTest(name):
+                if name.startswith("the title bar"):
+                    skip_without(self, "title bar")
+                s = Session(self)
+                s.main_window()
+                close(s)
+                self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
+                if s.windows() is not None:
+                    wait_until(lambda: s.windows() == [], what="the window to go")
+                s.compositor.stop()
 
 
 class Pacing(unittest.TestCase):
@@ -422,6 +443,7 @@ class Pacing(unittest.TestCase):
         self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
         self.assertLessEqual(span.presented / span.seconds, 1.2 * REFRESH_RATE, span)
 
+    @only_on("sway")
     def test_hidden_it_goes_on_slowly_in_flat_memory_and_closes_at_once(self):
         # sway sends no frame callbacks to a window on a workspace not shown: the swap's wait
         # for one ends without it.
@@ -431,13 +453,14 @@ class Pacing(unittest.TestCase):
         pid = s.app.process.pid
         s.drag((150, 150), (170, 150))
         s.wait_for_change(s.first, "the cube to turn")
-        s.sway.swaymsg('[title="Lumetra"] move to workspace 2')
-        wait_until(lambda: not s.sway.views(MAIN)[0].get("visible"), what="the window to hide")
+        s.compositor.swaymsg('[title="Lumetra"] move to workspace 2')
+        wait_until(lambda: not s.compositor.views(MAIN)[0].get("visible"),
+                   what="the window to hide")
         resident = resident_mib(pid)
         span = counter.span(pid, presented=HIDDEN_FRAMES, timeout=30)
         self.assertLessEqual(resident_mib(pid) - resident, 16, "memory grows while hidden")
         self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
-        s.sway.kill_view('title="Lumetra"')
+        s.compositor.kill_view('title="Lumetra"')
         closed = time.monotonic()
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
         self.assertLessEqual(time.monotonic() - closed, promised(CLOSE_DEADLINE))
@@ -447,8 +470,7 @@ class Pacing(unittest.TestCase):
         # a frame's wait are one motion at the next pump, so no backlog is left to draw.
         s, counter = self.session()
         s.move((150, 150))
-        with s.sway.hold_keys("shift") as hold:
-            wait_until(lambda: waiting_on_stdin(hold._process.pid), what="wtype to hold shift")
+        with s.compositor.hold_keys("shift"):
             s.pointer().press()
             for i in range(DRAG_MOTIONS):
                 s.move((150, 150 - 10 * (i % 2)))
@@ -464,14 +486,15 @@ class LostCompositor(unittest.TestCase):
             with self.subTest(name):
                 if name == "in the fatal box":
                     s = Session(self, env=NO_CONFIG)
-                    s.sway.wait_for_view(BOX, timeout=20)
+                    wait_until(lambda: stop_icon(s.compositor.screenshot()), timeout=20,
+                               what="the fatal box")
                 else:
                     s = Session(self)
                     s.main_window()
                 if name == "spinning":
                     s.drag((150, 150), (170, 150))
                     s.wait_for_change(s.first, "the cube to turn")
-                os.killpg(s.sway._process.pid, signal.SIGKILL)
+                s.compositor.kill()
                 killed = time.monotonic()
                 status = s.app.wait(timeout=LOST_DEADLINE + 3)
                 self.assertLessEqual(time.monotonic() - killed, promised(LOST_DEADLINE))
@@ -481,13 +504,14 @@ class LostCompositor(unittest.TestCase):
                 self.assertEqual(s.app.stderr(), said + LOST)
 
 
+@only_on("sway")
 class FatalError(unittest.TestCase):
     def box(self, s):
-        view = s.sway.wait_for_view(BOX, timeout=20)
+        view = s.compositor.wait_for_view(BOX, timeout=20)
         self.assertEqual(view["shell"], "xdg_shell")
         rect = content_rect(view)
         picture = wait_until(lambda: (lambda p: p if p.count(is_red) > 200 else None)(
-            s.sway.screenshot(rect)), what="the box to be drawn")
+            s.compositor.screenshot(rect)), what="the box to be drawn")
         return rect, picture
 
     def test_without_an_egl_configuration_the_box_shows_and_each_dismissal_ends_with_1(self):
@@ -509,15 +533,15 @@ class FatalError(unittest.TestCase):
                     self.assertTrue(24 <= right - left + 1 <= 40, (left, right))
                     self.assertTrue(is_white(picture.pixel((left + right) // 2,
                                                            (top + bottom) // 2)))
-                    self.assertEqual(s.sway.views(MAIN), [], "the main window was shown")
+                    self.assertEqual(s.compositor.views(MAIN), [], "the main window was shown")
                 s.rect = rect
                 self.assertEqual(dismiss(s, rect), FATAL_STATUS, s.app.stderr())
                 # The box's message once on standard error too (a sanitizer's report may follow).
                 said = [line for line in s.app.stderr().splitlines() if line.startswith("lumetra:")]
                 self.assertEqual(said, ["lumetra: " + FATAL_TEXT])
-                self.assertEqual(s.sway.views(BOX), [])
-                self.assertEqual(s.sway.views(MAIN), [])
-                s.sway.stop()
+                self.assertEqual(s.compositor.views(BOX), [])
+                self.assertEqual(s.compositor.views(MAIN), [])
+                s.compositor.stop()
 
 
 def face(shot):
@@ -552,6 +576,7 @@ def has_box(shot):
     return shot.count(is_red) > 200
 
 
+@only_on("sway")
 class WithoutServerDecorations(unittest.TestCase):
     def setUp(self):
         missing = weston_missing()
@@ -624,6 +649,7 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertGreater(lighter, 50, "nothing drawn on the band")
 
 
+@only_on("sway")
 class SetupFailures(unittest.TestCase):
     def test_each_failing_egl_call_is_named_on_one_line_and_no_window_is_left(self):
         for call, expected in [
@@ -635,12 +661,37 @@ class SetupFailures(unittest.TestCase):
                 s = Session(self, env=egl_fault(call))
                 self.assertEqual(s.app.wait(timeout=10.0), 1)
                 self.assertEqual(s.app.stderr(), expected)
-                self.assertEqual(s.sway.views(MAIN), [], "a window is left")
-                s.sway.stop()
+                self.assertEqual(s.compositor.views(MAIN), [], "a window is left")
+                s.compositor.stop()
+
+
+def load_tests(loader, tests, pattern):
+    """The tests for COMPOSITOR: every class but those marked for other compositors alone, and
+    of those, the methods marked so likewise."""
+    def each(suite):
+        for test in suite:
+            if isinstance(test, unittest.TestSuite):
+                yield from each(test)
+            else:
+                yield test
+    chosen = unittest.TestSuite()
+    for test in each(tests):
+        marks = (getattr(getattr(test, test._testMethodName, None), "compositors", None),
+                 getattr(type(test), "compositors", None))
+        if all(mark is None or COMPOSITOR in mark for mark in marks):
+            chosen.addTest(test)
+    return chosen
 
 
 def main(argv):
-    missing = lumetra_sway.sway_missing()
+    global COMPOSITOR
+    if len(argv) >= 3 and argv[1] == "--compositor":
+        COMPOSITOR = argv[2]
+        argv = [argv[0]] + argv[3:]
+    if COMPOSITOR not in COMPOSITORS:
+        sys.exit("usage: %s [--compositor %s] [unittest options]"
+                 % (argv[0], "|".join(COMPOSITORS)))
+    missing = COMPOSITORS[COMPOSITOR][1]()
     if missing:
         print("skipped: %s" % missing)
         sys.exit(SKIPPED)

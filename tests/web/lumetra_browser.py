@@ -43,6 +43,8 @@ CHROMIUM_FLAGS = [
     "--disable-sync",
     "--no-first-run",
     "--disable-quic",
+    # A container's /dev/shm may be too small for Chromium's shared memory; /tmp is not.
+    "--disable-dev-shm-usage",
     "--remote-debugging-port=0",
 ]
 

@@ -215,6 +215,8 @@ void glBegin(GLenum mode) {
   if (s.inPrimitive || mode != GL_QUADS) return;  // GL_INVALID_OPERATION, GL_INVALID_ENUM
   s.inPrimitive = true;
   s.corners.clear();
+  s.colourBefore = s.colour;
+  s.normalBefore = s.normal;
 }
 
 void glEnd() {
@@ -231,6 +233,12 @@ void glEnd() {
   }
   if (s.executeWhileRecording) {
     Gl11Device::DrawStream(Gl11::DrawStateNow(), triangles.data(), triangles.size());
+  }
+  // Recorded only: the primitive's colours and normals take effect when the list is called.
+  if (!s.executeWhileRecording) {
+    s.colour = s.colourBefore;
+    s.normal = s.normalBefore;
+    if (s.colourMaterial) s.materialAmbient = s.materialDiffuse = s.colour;
   }
   const unsigned buffer = Gl11Device::MakeStaticBuffer(triangles.data(), triangles.size());
   const std::size_t count = triangles.size();

@@ -47,9 +47,12 @@ struct State {
   Vec4 colour{1, 1, 1, 1};
   std::array<GLfloat, 3> normal{0, 0, 1};
 
-  // Between glBegin and glEnd: the quads' corners so far.
+  // Between glBegin and glEnd: the quads' corners so far, and (in a list recorded without being
+  // executed) the colour and normal to go back to at glEnd.
   bool inPrimitive = false;
   std::vector<Gl11Device::Vertex> corners;
+  Vec4 colourBefore{};
+  std::array<GLfloat, 3> normalBefore{};
 
   // Display lists: each a sequence of commands; `recording` while glNewList is open.
   std::map<GLuint, std::vector<Command>> lists;

@@ -1,0 +1,244 @@
+# SPDX-License-Identifier: MIT
+"""What the headless compositors of the end-to-end tests share (lumetra_mutter, lumetra_kwin):
+a private runtime directory and D-Bus session bus, helper processes in groups of their own that
+stop with the compositor, one log for all of them, and the environment of their clients.
+
+Every compositor class offers the same interface to the tests:
+
+    compositor.start() / stop()            (or `with`)
+    compositor.env(extra)                  a client's environment (lumetra_e2e.Program uses it)
+    compositor.layout                      (width, height) of the output in logical pixels
+    compositor.scale                       the output's scale (1, 2, 1.5)
+    compositor.main_window(title, client)  a Window once the viewer's first frame shows
+    compositor.screenshot(rect)            pixels of (x, y, w, h) of the layout, at the scale
+    compositor.pointer()                   move_to(x, y), press(button), release(button)
+    compositor.hold_keys(*keys)            a context holding modifiers ("shift", "ctrl")
+    compositor.touch()                     down(x, y), move(x, y), up(), or None
+    compositor.close_window(window)        the compositor's own close (as Alt+F4 or its menu)
+    compositor.kill()                      the compositor dies at once, as in a crash
+    compositor.missing(feature)            why a feature ("touch", "scale 2", ...) is absent
+
+Each input step returns once the compositor has it, in the order given."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import types
+
+from lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
+
+
+BUS_CONFIG = """<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def Window(rect, title=None, app_id=None, **extra):
+    """A top-level window as a compositor reports it: its client area `rect` (x, y, width,
+    height) in layout pixels, its title and app id where the compositor tells them."""
+    return types.SimpleNamespace(rect=tuple(rect), title=title, app_id=app_id, **extra)
+
+
+def crop(picture, rect):
+    """The pixels of `rect` (x, y, width, height) of a picture."""
+    x, y, width, height = rect
+    return Image(width, height, [row[x:x + width] for row in picture.rows[y:y + height]])
+
+
+def rgb_image(width, height, data, stride=None):
+    """An Image from packed 8-bit RGB rows."""
+    stride = stride or width * 3
+    rows = []
+    for y in range(height):
+        line = data[y * stride:y * stride + width * 3]
+        rows.append([tuple(line[x:x + 3]) for x in range(0, width * 3, 3)])
+    return Image(width, height, rows)
+
+
+class Compositor:
+    """The processes of one headless desktop: a session bus, then whatever start() adds with
+    spawn(), all ended by stop(). Subclasses set `name` and implement _start()."""
+
+    name = "compositor"
+    wayland_display = "wayland-lumetra"
+
+    def __init__(self, scale=1):
+        self.scale = scale
+        self.layout = None
+        self.runtime_dir = None
+        self.bus_address = None
+        self._log = None
+        self._processes = []  # (name, Popen), in the order started
+        self._programs = []  # lumetra_e2e.Program appends itself here
+        self._closers = []
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-%s-" % self.name)
+        self._log = tempfile.TemporaryFile()
+        try:
+            self._start_bus()
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start(self):
+        raise NotImplementedError
+
+    def _start_bus(self):
+        # A session bus of its own: the compositors publish their remote-control interfaces
+        # there, and nothing reaches the bus of whoever runs the tests.
+        # Its configuration names no service directories: nothing is started on demand (the
+        # desktop portals would be, and fail, without a desktop around them).
+        socket = os.path.join(self.runtime_dir, "bus")
+        self.bus_address = "unix:path=" + socket
+        config = os.path.join(self.runtime_dir, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG % socket)
+        self.spawn("dbus-daemon", ["dbus-daemon", "--nofork", "--config-file=" + config])
+        self.wait_for_file(socket, "the session bus")
+
+    def service_env(self, extra=None):
+        """The environment of the desktop's own processes: nothing of the test's (preloads,
+        sanitizer options are for the programs under test)."""
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
+               "XDG_RUNTIME_DIR": self.runtime_dir, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
+               "LANG": "C.UTF-8"}
+        env.update(extra or {})
+        return env
+
+    def spawn(self, name, args, env=None, cwd=None):
+        """Starts one of the desktop's processes, in a group of its own, its output to the log."""
+        process = subprocess.Popen(args, env=self.service_env(env), cwd=cwd,
+                                   stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
+                                   start_new_session=True)
+        self._processes.append((name, process))
+        return process
+
+    def process(self, name):
+        return dict(self._processes)[name]
+
+    def wait_for_file(self, path, what, process=None):
+        def there():
+            if process is not None and process.poll() is not None:
+                raise RuntimeError("%s exited at start (%d): %s"
+                                   % (what, process.returncode, self.log()[-3000:]))
+            return os.path.exists(path)
+        wait_until(there, what=what)
+
+    def on_stop(self, closer):
+        """Calls closer() first when the desktop stops (streams, helper clients)."""
+        self._closers.append(closer)
+
+    def stop(self):
+        for program in self._programs:
+            program.kill()
+            program.close()
+        self._programs = []
+        for closer in reversed(self._closers):
+            closer()
+        self._closers = []
+        for _, process in reversed(self._processes):
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGTERM)
+                try:
+                    process.wait(timeout=scaled(DEFAULT_TIMEOUT))
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+        self._processes = []
+        if self._log is not None:
+            self._log.close()
+            self._log = None
+        if self.runtime_dir is not None:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+            self.runtime_dir = None
+
+    def log(self):
+        """What the desktop's processes wrote so far."""
+        self._log.seek(0)
+        return self._log.read().decode(errors="replace")
+
+    def env(self, extra=None):
+        """The environment of a client: the test's own, with this desktop's Wayland display,
+        runtime directory and bus, and no DISPLAY, so that no client reaches another server."""
+        env = dict(os.environ)
+        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.wayland_display,
+                    "DBUS_SESSION_BUS_ADDRESS": self.bus_address})
+        env.pop("DISPLAY", None)
+        env.setdefault("LP_NUM_THREADS", "0")
+        env.update(extra or {})
+        return env
+
+    def run(self, *args, timeout=DEFAULT_TIMEOUT, check=True):
+        """Runs a client of the desktop and returns its standard output."""
+        done = subprocess.run(args, env=self.env(), capture_output=True, text=True,
+                              timeout=scaled(timeout))
+        if check and done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.strip()))
+        return done.stdout
+
+    def kill(self):
+        """The compositor ends at once, as a crash would end it."""
+        compositor = self.process(self.name)
+        os.killpg(compositor.pid, signal.SIGKILL)
+        compositor.wait()
+
+    def missing(self, feature):
+        return None
+
+
+class LineClient:
+    """A helper client that takes one command a line and answers each with "ok" once the
+    compositor has handled it (tests/support/virtual-pointer, fake-input)."""
+
+    def __init__(self, compositor, args):
+        self._process = subprocess.Popen(args, env=compositor.env(), stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                         text=True, bufsize=1)
+        self.name = os.path.basename(args[0])
+        self._expect("ready")
+
+    def _expect(self, word):
+        # The client answers each line at once; a hang here is a hung compositor, which the
+        # test's own timeout ends.
+        answer = self._process.stdout.readline().strip()
+        if answer != word:
+            self._process.kill()
+            raise RuntimeError("%s answered %r instead of %r: %s"
+                               % (self.name, answer, word, self._process.stderr.read().strip()))
+
+    def send(self, command):
+        self._process.stdin.write(command + "\n")
+        self._process.stdin.flush()
+        self._expect("ok")
+
+    def close(self):
+        if self._process.poll() is None:
+            self._process.stdin.close()
+            try:
+                self._process.wait(timeout=scaled(DEFAULT_TIMEOUT))
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        for stream in (self._process.stdout, self._process.stderr):
+            stream.close()

@@ -1,0 +1,214 @@
+# SPDX-License-Identifier: MIT
+"""KDE's compositor, KWin, for end-to-end tests: kwin_wayland shown in a window of a private
+Xvfb (its pictures are that server's pixels), input through its fake-input protocol
+(tests/support/fake-input, $LUMETRA_FAKE_INPUT), windows found and closed through its scripting
+D-Bus interface. Needs kwin-wayland, Xvfb, xwd and python3-dbus.
+
+    with KWin() as kwin:                       # a 1024 x 768 output; scale=1.5 for a fractional
+        app = Program(kwin, [binary])
+        window = kwin.main_window("^Lumetra$")  # title, app id (resourceClass), client rect
+        kwin.pointer().move_to(x, y)
+        picture = kwin.screenshot(window.rect)
+
+/usr/bin/kwin_wayland carries a file capability (cap_sys_resource) that a container may not
+grant, and exec then fails: KWin runs from a copy without it, which it does not need here."""
+
+import json
+import os
+import shutil
+import subprocess
+
+from lumetra_compositor import Compositor, LineClient, Window, crop
+from lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
+
+KWIN = "/usr/bin/kwin_wayland"
+LAYOUT = (1024, 768)
+# Linux key codes, as fake-input sends them.
+KEY_CODES = {"shift": 42, "ctrl": 29, "alt": 56, "F4": 62}
+# The middle of the close button of KWin's title bar (Breeze), from the frame's top-right corner.
+CLOSE_BUTTON = (-18, 18)
+
+LIST_WINDOWS = """
+var windows = workspace.clientList();
+for (var i = 0; i < windows.length; i++) {
+  var w = windows[i], client = w.bufferGeometry, frame = w.frameGeometry;
+  print("%(marker)s " + JSON.stringify({
+    title: w.caption, app_id: String(w.resourceClass), x: client.x, y: client.y,
+    width: client.width, height: client.height, frame_x: frame.x, frame_y: frame.y,
+    frame_width: frame.width}));
+}
+print("%(marker)s end");
+"""
+
+CLOSE_WINDOWS = """
+var windows = workspace.clientList();
+for (var i = 0; i < windows.length; i++) {
+  if (windows[i].caption == %(title)s) windows[i].closeWindow();
+}
+print("%(marker)s end");
+"""
+
+
+def kwin_missing():
+    """Why KWin cannot run here, or None."""
+    for program in (KWIN, "Xvfb", "xwd", "dbus-daemon"):
+        if shutil.which(program) is None:
+            return "%s is not installed" % program
+    helper = os.environ.get("LUMETRA_FAKE_INPUT")
+    if not helper or not os.access(helper, os.X_OK):
+        return "no fake-input client (plasma-wayland-protocols was absent at the build)"
+    try:
+        import dbus  # noqa: F401
+    except ImportError as e:
+        return "this Python lacks D-Bus bindings (%s)" % e
+    return None
+
+
+class KWin(Compositor):
+    name = "kwin"
+    wayland_display = "kwin-lumetra"
+
+    def __init__(self, scale=1):
+        super().__init__(scale)
+        self.layout = LAYOUT
+        self.x = None
+        self._bus = None
+        self._input = None
+        self._scripts = 0
+
+    def _start(self):
+        import dbus
+        width, height = (round(v * self.scale) for v in LAYOUT)
+        self.x = XServer(screen="%dx%dx24" % (width, height))
+        self.x.start()
+        self.on_stop(self.x.stop)
+        binary = os.path.join(self.runtime_dir, "kwin_wayland")
+        shutil.copy(KWIN, binary)
+        args = [binary, "--x11-display", self.x.display, "--no-lockscreen",
+                "--no-global-shortcuts", "--no-kactivities", "--width", str(LAYOUT[0]),
+                "--height", str(LAYOUT[1]), "--socket", self.wayland_display]
+        if self.scale != 1:
+            args += ["--scale", str(self.scale)]
+        kwin = self.spawn(self.name, args, env={
+            "DISPLAY": self.x.display, "KWIN_COMPOSE": "Q",
+            # Shows the fake-input global to every client, the tests' helper among them.
+            "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
+            # What scripts print reaches the log only with this category on.
+            "QT_LOGGING_RULES": "kwin_scripting=true"})
+        self.wait_for_file(os.path.join(self.runtime_dir, self.wayland_display), "KWin", kwin)
+        self._bus = dbus.bus.BusConnection(self.bus_address)
+        wait_until(lambda: self._bus.name_has_owner("org.kde.KWin"), what="KWin's D-Bus name")
+        self._input = LineClient(self, [os.environ["LUMETRA_FAKE_INPUT"]])
+        self.on_stop(self._input.close)
+
+    # Scripting: each query is a script of its own whose printed lines carry its marker.
+
+    def _script(self, source):
+        import dbus
+        self._scripts += 1
+        marker = "lumetra-%d" % self._scripts
+        path = os.path.join(self.runtime_dir, marker + ".js")
+        with open(path, "w") as f:
+            f.write(source.replace("%(marker)s", marker))
+        scripting = dbus.Interface(self._bus.get_object("org.kde.KWin", "/Scripting"),
+                                   "org.kde.kwin.Scripting")
+        scripting.loadScript(path, marker, signature="ss")
+        scripting.start()
+        prefix = "js: %s " % marker
+
+        def printed():
+            lines = [line[len(prefix):] for line in self.log().splitlines()
+                     if line.startswith(prefix)]
+            return lines if lines and lines[-1] == "end" else None
+        try:
+            return wait_until(printed, what="KWin to run a script")[:-1]
+        finally:
+            scripting.unloadScript(marker)
+
+    def windows(self, title=None):
+        import re
+        found = [json.loads(line) for line in self._script(LIST_WINDOWS)]
+        return [w for w in found if title is None or re.search(title, w["title"])]
+
+    def main_window(self, title, client=None, timeout=DEFAULT_TIMEOUT):
+        w = wait_until(lambda: self.windows(title), timeout, "a window titled %r" % title)[-1]
+        return Window((w["x"], w["y"], w["width"], w["height"]), title=w["title"],
+                      app_id=w["app_id"], frame=(w["frame_x"], w["frame_y"], w["frame_width"]))
+
+    def close_window(self, window):
+        """KWin's own close, as its title bar button or Alt+F4 give it."""
+        self._script(CLOSE_WINDOWS.replace("%(title)s", json.dumps(window.title)))
+
+    def close_button(self, window):
+        x, y, width = window.frame
+        return x + width + CLOSE_BUTTON[0], y + CLOSE_BUTTON[1]
+
+    # Pixels
+
+    def screenshot(self, rect=None):
+        """The output's pixels (at its scale) in rect of the layout, or all of them: KWin's
+        window fills the Xvfb screen from its top-left corner."""
+        done = subprocess.run(["xwd", "-root", "-silent"], env=self.x.env(), capture_output=True,
+                              timeout=scaled(DEFAULT_TIMEOUT), check=True)
+        picture = parse_xwd(done.stdout)
+        if rect is None:
+            return picture
+        return crop(picture, [round(v * self.scale) for v in rect])
+
+    # Input
+
+    def pointer(self):
+        return KWinPointer(self._input)
+
+    def touch(self):
+        return KWinTouch(self._input)
+
+    def hold_keys(self, *keys):
+        return KWinKeys(self._input, keys)
+
+    def missing(self, feature):
+        return None
+
+
+class KWinPointer:
+    def __init__(self, client):
+        self.client = client
+
+    def move_to(self, x, y):
+        self.client.send("move %s %s" % (x, y))
+
+    def press(self, button="left"):
+        self.client.send("press %s" % button)
+
+    def release(self, button="left"):
+        self.client.send("release %s" % button)
+
+
+class KWinTouch:
+    def __init__(self, client):
+        self.client = client
+
+    def down(self, x, y):
+        self.client.send("touchdown %s %s" % (x, y))
+
+    def move(self, x, y):
+        self.client.send("touchmove %s %s" % (x, y))
+
+    def up(self):
+        self.client.send("touchup")
+
+
+class KWinKeys:
+    def __init__(self, client, keys):
+        self.client = client
+        self.keys = keys
+
+    def __enter__(self):
+        for key in self.keys:
+            self.client.send("keydown %d" % KEY_CODES[key])
+        return self
+
+    def __exit__(self, *exc):
+        for key in reversed(self.keys):
+            self.client.send("keyup %d" % KEY_CODES[key])
+        return False

@@ -1,0 +1,153 @@
+# SPDX-License-Identifier: MIT
+"""The scenarios a person plays with the viewer's window, written once for every platform the
+end-to-end suites run it on (X11, Xwayland, Wine, and the Wayland compositors). A suite mixes
+ViewerScenarios into a unittest.TestCase whose setUp makes `self.s`, a session that shows the
+main window and offers:
+
+    s.first                          the first picture, settled
+    s.client                         the client area's side in the pictures' pixels
+    s.capture()                      the client area's pixels now
+    s.settled()                      the picture once it stopped changing while the viewer ran
+    s.assert_still(test, picture)    the picture stays so while the viewer runs
+    s.wait_for_picture(predicate, what), s.wait_for_change(previous, what)
+    s.move(point)                    the pointer to (x, y) of the client area, in window units
+    s.park()                         the pointer where pictures do not show it
+    s.press(button), s.release(button)      "left", "middle", "right"
+    s.drag(start, end, keys=())      press at start, move to end, release, keys held meanwhile
+    s.click(point, button="left")
+    s.touch_drag(start, end)         one finger; unittest.SkipTest where there is no touch
+    s.room()                         how far (above, below) the pointer may go past the client
+
+and the expected pictures come from the scene's own equations (scene.py)."""
+
+from scene import CLIENT, face_half_width, front_face_z, lit_colour, silhouette
+
+COLOUR_TOLERANCE = 2  # 8-bit units
+SIZE_TOLERANCE = 2  # pixels
+# The drag that starts a spin: 20 pixels to the right from the middle.
+SPIN_DRAG = ((150, 150), (170, 150))
+
+
+def cube_of_scale(scale, client=CLIENT):
+    """A predicate on pictures: the client is client x client pixels and shows the front face of
+    the cube at `scale`, centred, on a black background."""
+    expected = 2 * face_half_width(scale, client)
+
+    def holds(picture):
+        box = silhouette(picture)
+        if (picture.width, picture.height) != (client, client) or box is None:
+            return False
+        left, top, right, bottom = box
+        middle = (client - 1) / 2
+        return (abs(right - left + 1 - expected) <= SIZE_TOLERANCE and
+                abs(bottom - top + 1 - expected) <= SIZE_TOLERANCE and
+                abs((left + right) / 2 - middle) <= 0.5 and abs((top + bottom) / 2 - middle) <= 0.5)
+    return holds
+
+
+def assert_lit_front_face_on_black(test, picture, client=CLIENT):
+    """Outside the face's square, grown by 2 pixels, all is the clear colour, black; two pixels
+    inside an edge of the face, its colour is that of the edge's two corners, lit at z = -4.5
+    with the normal +z, averaged."""
+    left, top, right, bottom = silhouette(picture)
+    half = face_half_width(1.0, client)
+    centre = (client - 1) / 2
+    background = [(px, py) for py in range(client) for px in range(client)
+                  if max(abs(px - centre), abs(py - centre)) > half + 2 and
+                  picture.pixel(px, py) != (0, 0, 0)]
+    test.assertEqual(background, [])
+    z = front_face_z()
+    cx, cy = (left + right) // 2, (top + bottom) // 2
+    edges = {
+        "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
+        "bottom": ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
+        "left": ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
+        "right": ((right - 2, cy), (0.5, -0.5), (0.5, 0.5)),
+    }
+    for edge, (point, a, b) in edges.items():
+        with test.subTest(edge):
+            ca = lit_colour((a[0], a[1], z), (0, 0, 1))
+            cb = lit_colour((b[0], b[1], z), (0, 0, 1))
+            expected = [(p + q) / 2 * 255 for p, q in zip(ca, cb)]
+            actual = picture.pixel(*point)
+            for channel, want, got in zip("rgb", expected, actual):
+                test.assertLessEqual(abs(got - want), COLOUR_TOLERANCE,
+                                     "%s edge at %s, %s: expected %.1f, got %d"
+                                     % (edge, point, channel, want, got))
+
+
+class ViewerScenarios:
+    """The main window's scenarios; the TestCase's setUp makes self.s and shows the window."""
+
+    def test_the_lit_front_face_on_black(self):
+        assert_lit_front_face_on_black(self, self.s.first, self.s.client)
+
+    def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
+        self.s.drag(*SPIN_DRAG)
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.assert_spinning()
+
+    def test_the_cube_turns_while_the_button_is_still_held(self):
+        # The last motion of a pump is delivered in that pump, not kept for the next event.
+        self.s.move(SPIN_DRAG[0])
+        self.s.press()
+        self.s.move(SPIN_DRAG[1])
+        self.s.park()
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.release()
+
+    def test_a_press_and_release_stops_the_spin_where_it_is(self):
+        self.s.drag(*SPIN_DRAG)
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.click((150, 150))
+        stopped = self.s.settled()
+        self.s.assert_still(self, stopped)
+        self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
+
+    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
+        self.s.drag(*SPIN_DRAG)
+        for button in ("right", "middle"):
+            with self.subTest(button):
+                self.s.click((150, 150), button)
+                self.s.assert_spinning()
+
+    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
+        # Only Shift alone makes a scaling drag.
+        self.s.drag(*SPIN_DRAG, keys=("ctrl", "shift"))
+        self.s.assert_spinning()
+
+    def test_a_shift_drag_scales_the_cube_without_turning_it(self):
+        scale = 1.0
+        # Up by half the client height multiplies the scale by 1.5, down by half by 0.5.
+        for name, start, end, factor in [("up", (150, 290), (150, 140), 1.5),
+                                         ("down", (150, 140), (150, 290), 0.5)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag(start, end, keys=("shift",))
+                picture = self.s.wait_for_picture(cube_of_scale(scale, self.s.client),
+                                                  "the cube at scale %g" % scale)
+                self.s.assert_still(self, picture)
+
+    def test_a_drag_goes_on_past_the_edges_of_the_window(self):
+        scale = 1.0
+        above, below = self.s.room()
+        # Only coordinates outside the window give these factors.
+        for name, end, factor in [("above", (150, -above), (290 + above) / CLIENT + 1),
+                                  ("below", (150, CLIENT + below), (290 - CLIENT - below) / CLIENT + 1)]:
+            with self.subTest(name):
+                scale *= factor
+                self.s.drag((150, 290), end, keys=("shift",))
+                picture = self.s.wait_for_picture(cube_of_scale(scale, self.s.client),
+                                                  "the cube at scale %g" % scale)
+                # The release outside the window ended the drag: moving back in scales nothing.
+                self.s.move((150, 150))
+                self.s.move((150, 250))
+                self.s.park()
+                self.s.assert_still(self, picture)
+
+    def test_a_touch_drag_turns_the_cube_and_leaves_it_spinning(self):
+        # One finger acts as the left button, as a touch screen's system turns it into mouse
+        # input on the other platforms.
+        self.s.touch_drag(*SPIN_DRAG)
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.assert_spinning()
