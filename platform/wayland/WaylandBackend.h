@@ -100,12 +100,17 @@ struct PendingConfigure {
 
 // Where the open message box is, for the input handlers: a release of the left button over OK,
 // or Return, Space or Escape, dismisses it.
+// Where the compositor draws no title bar the box draws its own: a press on it moves the box, a
+// release on its close button dismisses it.
 struct MessageBoxInput {
   wl_surface* surface = nullptr;
+  xdg_toplevel* toplevel = nullptr;
   int buttonLeft = 0;  // the OK button, surface pixels
   int buttonTop = 0;
   int buttonRight = 0;
   int buttonBottom = 0;
+  int titleBarHeight = 0;  // 0 where the compositor draws the title bar
+  int closeLeft = 0;       // the title bar's close button, from here to the right edge
   bool dismissed = false;
 };
 

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "platform/wayland/WaylandBackend.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace Wayland {
 
@@ -146,13 +147,25 @@ bool OverOk(const MessageBoxInput& box, double x, double y) {
   return x >= box.buttonLeft && x < box.buttonRight && y >= box.buttonTop && y < box.buttonBottom;
 }
 
-void OnPointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
+// The left button on the box: a release on OK or on its title bar's close button dismisses it;
+// a press elsewhere on its title bar moves it, as the compositor's own bar would.
+void OnMessageBoxButton(Backend& b, uint32_t serial, bool pressed) {
+  MessageBoxInput& box = b.messageBox;
+  const bool onTitleBar = b.pointerY < box.titleBarHeight;
+  const bool onClose = onTitleBar && b.pointerX >= box.closeLeft;
+  if (!pressed) {
+    if (onClose || OverOk(box, b.pointerX, b.pointerY)) box.dismissed = true;
+  } else if (onTitleBar && !onClose && box.toplevel != nullptr && b.seat != nullptr) {
+    xdg_toplevel_move(box.toplevel, b.seat, serial);
+  }
+}
+
+void OnPointerButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t code, uint32_t state) {
   Backend& b = TheBackend();
   MessageBoxInput& box = b.messageBox;
   if (box.surface != nullptr) {
-    if (b.pointerSurface == box.surface && code == BTN_LEFT &&
-        state == WL_POINTER_BUTTON_STATE_RELEASED && OverOk(box, b.pointerX, b.pointerY))
-      box.dismissed = true;
+    if (b.pointerSurface == box.surface && code == BTN_LEFT)
+      OnMessageBoxButton(b, serial, state == WL_POINTER_BUTTON_STATE_PRESSED);
     return;
   }
   if (!OnMainWindow(b)) return;

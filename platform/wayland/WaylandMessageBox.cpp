@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // A modal message box as a toplevel of its own: the title, the text (pango, so any line breaks
 // and characters show), a stop icon for MB_ICONERROR and one OK button, drawn with cairo into a
-// wl_shm buffer, so it works where EGL does not. Its title bar comes from where the main window's
-// does: the compositor, or libdecor. Return, Space or Escape, a click on OK, or the
+// wl_shm buffer, so it works where EGL does not. Its title bar is the compositor's where it draws
+// one (xdg-decoration); elsewhere the box draws its own, with the whole title and a close button
+// alone, as a dialog has (libdecor 0.1 would show minimise and maximise buttons too, greyed, and
+// cut the title short). Return, Space or Escape, a click on OK or on the close button, or the
 // compositor's close dismisses it. The main window gets no events meanwhile. A module of its own,
 // the backend's only user of cairo and pango (WaylandModule.cpp).
 #include <cairo.h>
-#include <libdecor.h>
 #include <pango/pangocairo.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,31 +26,42 @@ namespace {
 
 using namespace MessageBoxMetrics;
 constexpr char kFont[] = "Sans 10";
-// Room for the whole title in a title bar: its text in a bold face somewhat larger than the box's,
-// and three buttons.
+// Room for the whole title in the compositor's title bar: its text in a bold face somewhat larger
+// than the box's, and three buttons.
 constexpr char kTitleFont[] = "Sans Bold 12";
 constexpr int kTitleBarButtons = 3 * 32 + 2 * kMargin;
+// The box's own title bar: its height and close button as libdecor's beside it on the main window,
+// and the title centred with the room of the close button on either side.
+constexpr int kTitleBarHeight = 24;
+constexpr int kCloseWidth = 32;
+constexpr double kTitleBarRgb[3] = {8 / 255.0, 7 / 255.0, 6 / 255.0};
+constexpr double kTitleRgb[3] = {244 / 255.0, 244 / 255.0, 239 / 255.0};
 
 struct Layout {
   int width = 0;
   int height = 0;
+  int titleBarHeight = 0;  // the box's own title bar, above the rest
+  int iconY = 0;
   int textX = 0;
   int textY = 0;
   int buttonX = 0;
   int buttonY = 0;
 };
 
-Layout LayOut(int textWidth, int textHeight, int titleWidth, bool icon) {
+Layout LayOut(int textWidth, int textHeight, int titleWidth, bool icon, bool ownTitleBar) {
   Layout l;
   const int iconSpace = icon ? kIconSize + kIconGap : 0;
   const int top = std::max(textHeight, icon ? kIconSize : 0);
-  l.width = std::max(
-      {kMinWidth, kMargin + iconSpace + textWidth + kMargin, titleWidth + kTitleBarButtons});
-  l.height = kMargin + top + kMargin + kButtonHeight + kMargin;
+  const int titleRoom =
+      ownTitleBar ? titleWidth + 2 * (kCloseWidth + kMargin) : titleWidth + kTitleBarButtons;
+  l.width = std::max({kMinWidth, kMargin + iconSpace + textWidth + kMargin, titleRoom});
+  l.titleBarHeight = ownTitleBar ? kTitleBarHeight : 0;
+  l.height = l.titleBarHeight + kMargin + top + kMargin + kButtonHeight + kMargin;
+  l.iconY = l.titleBarHeight + kMargin;
   l.textX = kMargin + iconSpace;
-  l.textY = kMargin + (top - textHeight) / 2;
+  l.textY = l.titleBarHeight + kMargin + (top - textHeight) / 2;
   l.buttonX = (l.width - kButtonWidth) / 2;
-  l.buttonY = kMargin + top + kMargin;
+  l.buttonY = l.titleBarHeight + kMargin + top + kMargin;
   return l;
 }
 
@@ -77,10 +89,38 @@ void DrawStopIcon(cairo_t* cr, double x, double y) {
   cairo_stroke(cr);
 }
 
+// The box's own title bar: the title in the middle, the close button's cross at the right.
+void DrawTitleBar(cairo_t* cr, const std::string& title, int width) {
+  cairo_rectangle(cr, 0, 0, width, kTitleBarHeight);
+  cairo_set_source_rgb(cr, kTitleBarRgb[0], kTitleBarRgb[1], kTitleBarRgb[2]);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, kTitleRgb[0], kTitleRgb[1], kTitleRgb[2]);
+  PangoLayout* text = TextLayout(cr, title, kTitleFont);
+  int textWidth = 0;
+  int textHeight = 0;
+  pango_layout_get_pixel_size(text, &textWidth, &textHeight);
+  cairo_move_to(cr, (width - textWidth) / 2, (kTitleBarHeight - textHeight) / 2);
+  pango_cairo_show_layout(cr, text);
+  g_object_unref(text);
+  const double x = width - kCloseWidth / 2.0;
+  const double y = kTitleBarHeight / 2.0;
+  const double arm = 5.5;
+  cairo_set_line_width(cr, 1.5);
+  cairo_move_to(cr, x - arm, y - arm);
+  cairo_line_to(cr, x + arm, y + arm);
+  cairo_move_to(cr, x + arm, y - arm);
+  cairo_line_to(cr, x - arm, y + arm);
+  cairo_stroke(cr);
+}
+
 class MessageBox {
  public:
   MessageBox(Backend& b, const std::string& text, const std::string& title, unsigned style)
-      : b_(b), text_(text), icon_((style & kIconMask) == MB_ICONERROR) {
+      : b_(b),
+        text_(text),
+        title_(title),
+        icon_((style & kIconMask) == MB_ICONERROR),
+        ownTitleBar_(b.decorationManager == nullptr) {
     Measure(title);
     // Sharp on the most scaled output, which the compositor shrinks for the others.
     for (const Output& o : b.outputs) scale_ = std::max(scale_, o.scale);
@@ -91,23 +131,15 @@ class MessageBox {
     b.messageBox.buttonTop = layout_.buttonY;
     b.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
     b.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
-    // The title bar: the compositor's, or libdecor's where the main window has it from there.
-    frameInterface_.configure = OnDecorConfigure;
-    frameInterface_.close = OnDecorClose;
-    frameInterface_.commit = OnDecorCommit;
-    frameInterface_.dismiss_popup = OnDecorDismissPopup;
+    b.messageBox.titleBarHeight = layout_.titleBarHeight;
+    b.messageBox.closeLeft = layout_.width - kCloseWidth;
     ToplevelListeners listeners;
     listeners.surface = &kSurfaceListener;
     listeners.toplevel = &kToplevelListener;
-    listeners.frame = &frameInterface_;
     listeners.data = this;
-    toplevel_ = MakeToplevel(
-        b, surface_, b.decorContext, title, layout_.width, layout_.height, listeners,
-        LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_MINIMIZE | LIBDECOR_ACTION_FULLSCREEN);
-    if (toplevel_.decorFrame != nullptr) {
-      libdecor_frame_map(toplevel_.decorFrame);
-      return;
-    }
+    toplevel_ =
+        MakeToplevel(b, surface_, nullptr, title, layout_.width, layout_.height, listeners, 0);
+    b.messageBox.toplevel = toplevel_.toplevel;
     wl_surface_commit(surface_);
   }
 
@@ -144,7 +176,7 @@ class MessageBox {
     size(title, kTitleFont, titleWidth, titleHeight);
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
-    layout_ = LayOut(width, height, titleWidth, icon_);
+    layout_ = LayOut(width, height, titleWidth, icon_, ownTitleBar_);
   }
 
   // The picture, into a shared-memory buffer the compositor reads.
@@ -176,7 +208,8 @@ class MessageBox {
     cairo_scale(cr, scale_, scale_);
     cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
     cairo_paint(cr);
-    if (icon_) DrawStopIcon(cr, kMargin, kMargin);
+    if (ownTitleBar_) DrawTitleBar(cr, title_, layout_.width);
+    if (icon_) DrawStopIcon(cr, kMargin, layout_.iconY);
     cairo_set_source_rgb(cr, 0, 0, 0);
     PangoLayout* text = TextLayout(cr, text_);
     cairo_move_to(cr, layout_.textX, layout_.textY);
@@ -219,22 +252,6 @@ class MessageBox {
     static_cast<MessageBox*>(data)->Show();
   }
 
-  static void OnDecorConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
-                               void* data) {
-    auto* box = static_cast<MessageBox*>(data);
-    libdecor_state* size = libdecor_state_new(box->layout_.width, box->layout_.height);
-    libdecor_frame_commit(frame, size, configuration);
-    libdecor_state_free(size);
-    box->Show();
-  }
-  static void OnDecorClose(libdecor_frame*, void* data) {
-    static_cast<MessageBox*>(data)->b_.messageBox.dismissed = true;
-  }
-  static void OnDecorCommit(libdecor_frame*, void* data) {
-    wl_surface_commit(static_cast<MessageBox*>(data)->surface_);
-  }
-  static void OnDecorDismissPopup(libdecor_frame*, const char*, void*) {}
-
   static void OnToplevelConfigure(void*, xdg_toplevel*, int32_t, int32_t, wl_array*) {}
   static void OnClose(void* data, xdg_toplevel*) {
     static_cast<MessageBox*>(data)->b_.messageBox.dismissed = true;
@@ -246,12 +263,13 @@ class MessageBox {
 
   Backend& b_;
   std::string text_;
+  std::string title_;
   bool icon_;
+  bool ownTitleBar_;  // the compositor draws none
   Layout layout_;
   int scale_ = 1;  // buffer pixels to a surface pixel
   wl_surface* surface_ = nullptr;
   Toplevel toplevel_;
-  libdecor_frame_interface frameInterface_{};
   wl_buffer* buffer_ = nullptr;
   void* pixels_ = nullptr;
   size_t size_ = 0;

@@ -4,10 +4,11 @@
 //
 // What it does: the main window is the page's canvas, 300 x 300 CSS pixels for the design size
 // at the CSS 96 pixels to the inch, its backing store (the client size) at the device pixel ratio;
-// the caption is the page's title. Pointer events on the canvas are the mouse events, captured
-// from the press so that a drag goes on past the canvas's edges; touch and pen act as the left
-// button from the first contact; the context menu is suppressed on the canvas. The message box is
-// a modal dialog in the page (WebMessageBox in WebPage.js). The main loop in Form_Load gives the
+// the caption is the page's title. Pointer events on the canvas are fed to the input layer
+// (platform/input), captured from the press so that a drag goes on past the canvas's edges; touch
+// and pen are touch points there, the first contact the left button; the context menu is
+// suppressed on the canvas. The message box is a modal dialog of the page (index.html), shown by
+// WebPage.js. The main loop in Form_Load gives the
 // browser a turn in every PumpEvents, and SwapBuffers waits for the next animation frame, as a
 // swap with vertical sync does: the loop is suspended there and resumed by Asyncify. A hidden tab
 // gets no animation frames: SwapBuffers then waits a bounded time instead. Leaving the page

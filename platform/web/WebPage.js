@@ -4,8 +4,8 @@
 // browser its turn (a task, an animation frame) and the modal message box. Listeners never call
 // into the program while it runs: they queue, and the program reads the queue when it resumes.
 //
-// window.lumetraStatus tells the page (and the tests) how the program is doing: swaps (frames drawn),
-// firstFrame (when the first drawn frame came to the screen, in ms since navigation),
+// window.lumetraStatus tells the page (and the tests) how the program is doing: swaps (frames
+// drawn), firstFrame (when the first drawn frame came to the screen, in ms since navigation),
 // contextReleased, exitStatus (null while the program runs).
 var LumetraPageLibrary = {
   $LumetraPage: {

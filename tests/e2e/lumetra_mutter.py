@@ -216,10 +216,11 @@ class Mutter(Compositor):
             cx, cy = wait_until(found, timeout=timeout, what="the viewer's first frame on mutter")
         except WaitTimeout as e:
             raise WaitTimeout("%s; mutter's log:\n%s" % (e, self.log()[-3000:])) from None
-        side = client / self.scale
-        left = round(cx / self.scale - (side - 1 / self.scale) / 2)
-        top = round(cy / self.scale - (side - 1 / self.scale) / 2)
-        return Window((left, top, round(side), round(side)))
+        # In the layout's units: at scale 2 mutter may put a client area on an odd pixel of the
+        # output, half a layout pixel.
+        left, top = ((c - (client - 1) / 2) / self.scale for c in (cx, cy))
+        side = round(client / self.scale)
+        return Window((left, top, side, side))
 
     def close_window(self, window):
         """Alt+F4, mutter's own binding for closing the focused window."""
@@ -289,12 +290,7 @@ class Mutter(Compositor):
         return MutterKeys(self, keys)
 
     def missing(self, feature):
-        return {
-            "fractional scale": "mutter 43 offers no wp_fractional_scale_v1",
-            # mutter tells the surface its output's scale only after the first frame, as weston
-            # does, and the viewer then goes on attaching 300 x 300 buffers at scale 2.
-            "scale 2": "at scale 2 under mutter the viewer keeps drawing 300 x 300 buffers",
-        }.get(feature)
+        return {"fractional scale": "mutter 43 offers no wp_fractional_scale_v1"}.get(feature)
 
 
 class MutterPointer:

@@ -572,6 +572,23 @@ def box_client(shot):
     return left, top, right
 
 
+def title_bar_marks(shot, left, right, top):
+    """The runs of columns (first, last) of a title bar right above `top`, from `left` to `right`
+    (exclusive), where anything stands out from the bar's colour: the letters of the title (a
+    word's letters, and the words, are closer than 8 pixels) and the buttons."""
+    rows = shot.rows[top - 20:top - 4]
+    background = rows[0][left]
+    marked = [x for x in range(left, right)
+              if any(max(abs(a - b) for a, b in zip(row[x], background)) > 40 for row in rows)]
+    runs = []
+    for x in marked:
+        if runs and x - runs[-1][1] < 8:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    return [tuple(r) for r in runs]
+
+
 def has_box(shot):
     return shot.count(is_red) > 200
 
@@ -614,6 +631,16 @@ class WithoutServerDecorations(unittest.TestCase):
         left, top, right = box_client(shot)
         self.assertGreater(right - left, 300, "not the box's grey")
         self.assert_title_bar(shot, left, right, top)
+        # A dialog's bar: the whole title, in the middle, and the close button alone.
+        *title, close = title_bar_marks(shot, left, right, top)
+        self.assertLessEqual(abs((close[0] + close[1]) / 2 - (right - CLOSE_BUTTON[0])), 2,
+                             ("not the close button at the right", close))
+        self.assertTrue(title, "no title")
+        title_left, title_right = title[0][0], title[-1][1]
+        self.assertLessEqual(abs((title_left - left) - (right - 1 - title_right)), 3,
+                             ("the title is not whole in the middle", title, left, right))
+        self.assertGreaterEqual(close[0] - title_right, BOX_MARGIN,
+                                ("something between the title and the close button", title))
         self.assertTrue(app.running(), app.stderr())
 
     def test_the_close_button_of_libdecors_title_bar_ends_the_program(self):

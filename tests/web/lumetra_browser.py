@@ -217,11 +217,21 @@ class Page:
         return self.screenshot(self.canvas_box())
 
     # Input, in CSS pixels relative to the canvas's top-left corner.
-    def _mouse(self, kind, point, button="none", buttons=0, modifiers=(), clicks=0):
+    def _mouse(self, kind, point, button="none", buttons=0, modifiers=(), clicks=0,
+               pointer="mouse"):
         left, top = self.canvas_box()[:2]
         self.dt.send("Input.dispatchMouseEvent", type=kind, x=left + point[0], y=top + point[1],
                      button=button, buttons=buttons, clickCount=clicks,
-                     modifiers=sum(MODIFIERS[m] for m in modifiers))
+                     modifiers=sum(MODIFIERS[m] for m in modifiers), pointerType=pointer)
+
+    def pen_drag(self, start, end, steps=10):
+        """A stroke of a pen: its tip down at start, over the canvas to end, and up."""
+        self._mouse("mousePressed", start, "left", 1, clicks=1, pointer="pen")
+        for i in range(1, steps + 1):
+            self._mouse("mouseMoved", (start[0] + (end[0] - start[0]) * i / steps,
+                                       start[1] + (end[1] - start[1]) * i / steps),
+                        "left", 1, pointer="pen")
+        self._mouse("mouseReleased", end, "left", 0, clicks=1, pointer="pen")
 
     def press(self, point, button="left", modifiers=()):
         self._mouse("mousePressed", point, button, BUTTONS[button], modifiers, 1)
@@ -276,7 +286,8 @@ class Chromium:
     def _port(self):
         if self.process.poll() is not None:
             self.log.seek(0)
-            raise RuntimeError("Chromium ended at start: " + self.log.read().decode(errors="replace"))
+            raise RuntimeError("Chromium ended at start: " +
+                               self.log.read().decode(errors="replace"))
         try:
             with open(os.path.join(self.profile, "DevToolsActivePort")) as f:
                 lines = f.read().split("\n")

@@ -93,7 +93,8 @@ class SceneAgainstDesktop(unittest.TestCase):
     def browser_picture(self, args):
         query = "&".join("arg=" + a for a in args)
         page = self.browser.open(self.server.url(PAGE + "?" + query))
-        page.wait_for("window.lumetraStatus && window.lumetraStatus.swaps >= 2", "the page's frames")
+        page.wait_for("window.lumetraStatus && window.lumetraStatus.swaps >= 2",
+                      "the page's frames")
         previous = [None]
 
         def settled():

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The viewer's page as a person meets it in Chromium: the canvas and its lit cube, turning,
-spinning, stopping and scaling with the mouse, drags past the canvas's edges, the other buttons,
-a touch drag, a device pixel ratio of 2, one drawn frame per displayed frame, the fatal box where
-the browser gives no WebGL, the first frame's promptness, and the context released when the page
+spinning, stopping and scaling with the mouse, a burst of moves taken as one, drags past the
+canvas's edges, the other buttons, touch and pen, a device pixel ratio of 2 and a change of it,
+one drawn frame per displayed frame, a hidden tab, the fatal box where the browser gives no
+WebGL, the first frame's promptness, the page's weight, and the context released when the page
 is left.
 
     test_web_viewer.py [unittest options]     # the page in $LUMETRA_WEB_BUILD (build/web)
@@ -142,7 +143,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.page.evaluate("document.title"), "Lumetra")
         self.assertEqual(self.page.canvas_box()[2:], (CLIENT, CLIENT))
         self.assertEqual(self.page.evaluate(
-            "[document.getElementById('lumetra').width, document.getElementById('lumetra').height]"),
+            "(c => [c.width, c.height])(document.getElementById('lumetra'))"),
             [CLIENT, CLIENT])
         picture = self.v.first
         self.assertTrue(cube_of_scale(1.0)(picture), "not the centred unrotated cube")
@@ -157,7 +158,8 @@ class Page(unittest.TestCase):
     def test_the_first_frame_is_shown_within_a_second_of_navigation(self):
         shown = self.v.status("firstFrame")
         self.assertIsNotNone(shown)
-        self.assertLessEqual(shown, promised(1000.0), "first frame %.0f ms after navigation" % shown)
+        self.assertLessEqual(shown, promised(1000.0),
+                             "first frame %.0f ms after navigation" % shown)
 
     def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
         self.page.drag((150, 150), (170, 150))
@@ -176,7 +178,8 @@ class Page(unittest.TestCase):
         # No context menu over the canvas: the browser's own is cancelled.
         self.assertFalse(self.page.evaluate(
             "document.getElementById('lumetra').dispatchEvent(new MouseEvent('contextmenu',"
-            " {bubbles: true, cancelable: true, button: 2}))"), "the context menu was not cancelled")
+            " {bubbles: true, cancelable: true, button: 2}))"),
+            "the context menu was not cancelled")
         for button in ["right", "middle"]:
             with self.subTest(button, cube="still"):
                 self.page.drag((150, 150), (200, 120), button, steps=5)
@@ -197,6 +200,20 @@ class Page(unittest.TestCase):
                 self.page.drag(start, end, modifiers=["shift"], steps=1)
                 picture = self.v.wait_for_picture(cube_of_scale(scale), "the cube at %g" % scale)
                 self.v.assert_still(self, picture)
+
+    def test_a_burst_of_moves_between_two_frames_is_one_scaling_step(self):
+        # Ten moves up by 15 pixels reach the page at once: delivered one by one they would scale
+        # by 1.05 ** 10, about 1.63; as the one latest move, by 1.5.
+        self.page.press((150, 290), modifiers=["shift"])
+        left, top = self.page.canvas_box()[:2]
+        self.page.evaluate(
+            "(c => { for (let i = 1; i <= 10; ++i) c.dispatchEvent(new PointerEvent('pointermove',"
+            " {bubbles: true, pointerType: 'mouse', pointerId: 1, isPrimary: true, buttons: 1,"
+            " shiftKey: true, clientX: %f, clientY: %f - 15 * i})); })"
+            "(document.getElementById('lumetra'))" % (left + 150, top + 290))
+        self.page.release((150, 140), modifiers=["shift"])
+        picture = self.v.wait_for_picture(cube_of_scale(1.5), "the cube at 1.5")
+        self.v.assert_still(self, picture)
 
     def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
         # Only Shift alone makes a scaling drag.
@@ -265,13 +282,21 @@ class Touch(unittest.TestCase):
         v.wait_for_change(v.first, "the cube to turn")
         v.assert_spinning()
 
+    def test_a_pen_stroke_turns_the_cube_and_a_tap_stops_it(self):
+        v = Viewer(self)
+        v.page.pen_drag((150, 150), (170, 150))
+        v.wait_for_change(v.first, "the cube to turn")
+        v.assert_spinning()
+        v.page.pen_drag((150, 150), (150, 150), steps=0)
+        v.assert_still(self, v.settled())
+
 
 class DevicePixelRatio(unittest.TestCase):
     def test_at_ratio_2_the_backing_store_is_600_pixels_and_shows_the_same_cube_enlarged(self):
         v = Viewer(self, device_scale_factor=2)
         self.assertEqual(v.page.canvas_box()[2:], (CLIENT, CLIENT))
         self.assertEqual(v.page.evaluate(
-            "[document.getElementById('lumetra').width, document.getElementById('lumetra').height]"),
+            "(c => [c.width, c.height])(document.getElementById('lumetra'))"),
             [2 * CLIENT, 2 * CLIENT])
         # The screenshot is in device pixels: every canvas pixel is one of them, sharp.
         picture = v.first
