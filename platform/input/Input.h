@@ -56,9 +56,6 @@ class Seat : private Platform::WindowEvents {
   // reaches no handler, and at the end of every pump.
   void Flush();
 
-  // The buttons held now (a backend capturing the pointer during a drag asks).
-  std::int16_t ButtonsHeld() const { return held_; }
-
  private:
   void Form_Load() override;
   void Form_Paint() override;

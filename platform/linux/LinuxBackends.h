@@ -76,7 +76,4 @@ Choice ChoiceFromEnvironment();
 // the first CreateMainWindow: Linux::UseX11(Linux::TheTable()).
 BackendTable& TheTable();
 
-// The backend in use: the first that connected, or null before the window is created.
-const BackendTable* CurrentBackend();
-
 }  // namespace Linux

@@ -65,11 +65,6 @@ BackendTable& TheTable() {
   return table;
 }
 
-const BackendTable* CurrentBackend() {
-  const BackendTable& table = TheTable();
-  return table.name != nullptr ? &table : nullptr;
-}
-
 }  // namespace Linux
 
 using Linux::TheTable;

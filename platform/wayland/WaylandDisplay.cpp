@@ -136,9 +136,8 @@ const wl_callback_listener kSyncListener = {OnSyncDone};
 
 enum class RoundTrip { kAnswered, kSilent, kBroken };
 
-// A round trip that gives up at deadlineNs: a compositor that accepts the connection and then
-// never reads it would hold wl_display_roundtrip forever.
-RoundTrip AwaitSync(wl_display* display, const bool& done, std::int64_t deadlineNs) {
+// Reads and dispatches until `done`, giving up at deadlineNs.
+RoundTrip WaitForSync(wl_display* display, const bool& done, std::int64_t deadlineNs) {
   while (!done) {
     if (wl_display_prepare_read(display) != 0) {
       if (wl_display_dispatch_pending(display) < 0) return RoundTrip::kBroken;
@@ -164,12 +163,14 @@ RoundTrip AwaitSync(wl_display* display, const bool& done, std::int64_t deadline
   return RoundTrip::kAnswered;
 }
 
+// A round trip that gives up at deadlineNs: a compositor that accepts the connection and then
+// never reads it would hold wl_display_roundtrip forever.
 RoundTrip RoundTripBy(wl_display* display, std::int64_t deadlineNs) {
   bool done = false;
   wl_callback* sync = wl_display_sync(display);
   wl_callback_add_listener(sync, &kSyncListener, &done);
-  const RoundTrip trip = AwaitSync(display, done, deadlineNs);
-  // Its listener destroys it once answered.
+  const RoundTrip trip = WaitForSync(display, done, deadlineNs);
+  // Unanswered, the callback is still the program's to destroy.
   if (!done) wl_callback_destroy(sync);
   return trip;
 }

@@ -248,7 +248,6 @@ TEST(InputSeat, NoWindowNoCallsAndAttachingForgetsTheButtonsHeld) {
   seat.Flush();
   EXPECT_EQ(window.calls, (std::vector<Call>{Move(0, 0, 3, 3), Down(R, 0, 3, 3), Down(L, 0, 4, 4),
                                              kLoad, Move(0, 0, 6, 6)}));
-  EXPECT_EQ(seat.ButtonsHeld(), 0);
 }
 
 TEST(InputSeat, FactsThatArriveWhileAMoveIsDeliveredComeAfterIt) {

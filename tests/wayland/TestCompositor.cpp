@@ -44,6 +44,8 @@ struct TestCompositor::Server final : TestCompositor::Batch {
 
   std::uint32_t capabilities = 0;
   std::vector<wl_resource*> seats;
+  std::vector<wl_resource*> outputs;
+  int outputScale = 1;
   wl_resource* pointer = nullptr;
   wl_resource* keyboard = nullptr;
   wl_resource* touch = nullptr;
@@ -138,6 +140,11 @@ struct TestCompositor::Server final : TestCompositor::Batch {
     wl_resource_post_event(xdgSurface, kXdgSurfaceConfigure, Serial());
   }
 
+  void EnterOutput() override {
+    if (mainSurface == nullptr) return;
+    for (wl_resource* output : outputs) wl_surface_send_enter(mainSurface, output);
+  }
+
   // Requests: every object asked for is made; destroy and release destroy; the few requests that
   // matter to the tests are remembered.
   static int Dispatch(const void*, void* target, std::uint32_t, const wl_message* message,
@@ -197,6 +204,7 @@ struct TestCompositor::Server final : TestCompositor::Batch {
       if (*held == resource) *held = nullptr;
     }
     s->seats.erase(std::remove(s->seats.begin(), s->seats.end(), resource), s->seats.end());
+    s->outputs.erase(std::remove(s->outputs.begin(), s->outputs.end(), resource), s->outputs.end());
   }
 
   void SendKeymap(wl_resource* to) {
@@ -274,9 +282,10 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   }
 };
 
-TestCompositor::TestCompositor(std::uint32_t capabilities) : server_(new Server) {
+TestCompositor::TestCompositor(std::uint32_t capabilities, int outputScale) : server_(new Server) {
   Server& s = *server_;
   s.capabilities = capabilities;
+  s.outputScale = outputScale;
   s.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   xkb_rule_names names{"evdev", "pc105", "us", "", ""};
   s.keymap = xkb_keymap_new_from_names(s.xkb, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -304,6 +313,16 @@ TestCompositor::TestCompositor(std::uint32_t capabilities) : server_(new Server)
   s.Global(&wl_seat_interface, 5, [server](wl_resource* seat) {
     server->seats.push_back(seat);
     wl_seat_send_capabilities(seat, server->capabilities);
+  });
+  s.Global(&wl_output_interface, 2, [server](wl_resource* output) {
+    server->outputs.push_back(output);
+    const int pixels = 1920 * server->outputScale;
+    wl_output_send_geometry(output, 0, 0, 520, 290, WL_OUTPUT_SUBPIXEL_UNKNOWN, "Lumetra", "test",
+                            WL_OUTPUT_TRANSFORM_NORMAL);
+    wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, pixels,
+                        pixels * 9 / 16, 60000);
+    wl_output_send_scale(output, server->outputScale);
+    wl_output_send_done(output);
   });
   s.Global(&xdg_wm_base_interface, 1, [](wl_resource*) {});
   // Title bars drawn by the compositor: the backend needs no libdecor here.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A small Wayland compositor inside the test process, for the backend's event tests: the real
 // libwayland-server on a socket pair, on a thread of its own, offering wl_compositor, wl_shm,
-// wl_seat (pointer, keyboard with a real xkb keymap, touch), xdg_wm_base and xdg-decoration. It
+// wl_seat (pointer, keyboard with a real xkb keymap, touch), one wl_output, xdg_wm_base and
+// xdg-decoration. It
 // answers every request (creating the objects asked for, destroying on destroy and release) and
 // sends only the events a test asks for, so that a test decides exactly what reaches the client and
 // in which batches. No Wayland type appears here: the client's and the server's headers cannot meet
@@ -22,8 +23,8 @@ class TestCompositor {
   static constexpr std::uint32_t kTouch = 4;
 
   // Listens on a socket pair and sets WAYLAND_SOCKET, so that the next wl_display_connect of this
-  // process reaches it. The seat starts with `capabilities`.
-  explicit TestCompositor(std::uint32_t capabilities);
+  // process reaches it. The seat starts with `capabilities`; the one output has `outputScale`.
+  explicit TestCompositor(std::uint32_t capabilities, int outputScale = 1);
   ~TestCompositor();
   TestCompositor(const TestCompositor&) = delete;
   TestCompositor& operator=(const TestCompositor&) = delete;
@@ -49,6 +50,8 @@ class TestCompositor {
     virtual void Capabilities(std::uint32_t capabilities) = 0;
     // The toplevel's configure (size 0 x 0: the client's choice) and its xdg_surface.configure.
     virtual void Configure() = 0;
+    // The main window's surface is now on the output (wl_surface.enter).
+    virtual void EnterOutput() = 0;
 
    protected:
     ~Batch() = default;

@@ -32,11 +32,12 @@ constexpr std::uint32_t kWholeSeat =
 
 class WaylandEvents : public ::testing::Test {
  protected:
-  // The seat the compositor starts with.
+  // The seat the compositor starts with, and its output's scale.
   virtual std::uint32_t Capabilities() const { return kWholeSeat; }
+  virtual int OutputScale() const { return 1; }
 
   void SetUp() override {
-    compositor_ = std::make_unique<TestCompositor>(Capabilities());
+    compositor_ = std::make_unique<TestCompositor>(Capabilities(), OutputScale());
     ASSERT_TRUE(Wayland::CreateMainWindow({"Lumetra", 4500, 4500}, recorder_));
     Wayland::ShowMainWindow();
     ASSERT_TRUE(PumpUntil([this] { return compositor_->Look().committed; }));
@@ -296,6 +297,29 @@ TEST_F(WaylandEvents, TheFirstTouchPointDragsAsTheLeftButtonWithTheKeyboardsModi
        {Down(1, 1, 150, 150), Move(1, 1, 150, 100), Up(1, 1, 150, 100)}},
   };
   for (const Case& c : cases) EXPECT_EQ(Deliver(c.events), c.calls) << c.name;
+}
+
+// At output scale 2 the window's 300 x 300 logical pixels are 600 x 600 client pixels, and the
+// surface-local positions of the pointer and of touches double with them.
+class WaylandScale2 : public WaylandEvents {
+ protected:
+  int OutputScale() const override { return 2; }
+};
+
+TEST_F(WaylandScale2, PointerAndTouchPositionsAreInTheBuffersPixels) {
+  EXPECT_EQ(Deliver([](Batch& c) { c.EnterOutput(); }),
+            (std::vector<Call>{Resize(600, 600), kPaint}));
+  EXPECT_EQ(Deliver([](Batch& c) {
+              c.PointerEnter(10.5, 20);
+              c.PointerButton(BTN_LEFT, true);
+              c.PointerMotion(-5, 299.75);
+              c.PointerButton(BTN_LEFT, false);
+              c.TouchDown(1, 150, 0.25);
+              c.TouchMotion(1, 310, 40);
+              c.TouchUp(1);
+            }),
+            (std::vector<Call>{Down(1, 0, 21, 40), Move(1, 0, -10, 599.5), Up(1, 0, -10, 599.5),
+                               Down(1, 0, 300, 0.5), Move(1, 0, 620, 80), Up(1, 0, 620, 80)}));
 }
 
 // Some compositors announce a touch screen only at its first use.
