@@ -20,7 +20,7 @@ import shutil
 import socket
 import time
 
-from lumetra_compositor import Compositor, Window, rgb_image
+from lumetra_compositor import Compositor, Window, crop, rgb_image
 from lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, wait_until
 from scene import face_half_width, lit
 
@@ -208,10 +208,19 @@ class Mutter(Compositor):
         """The window whose client area of client x client pixels (at the output's scale) shows
         the unrotated cube, once it shows: its rectangle in the layout."""
         half = face_half_width(1.0, client)
+        previous = [None]
 
         def found():
-            centre = faces(self.screenshot(), half)
-            return centre
+            # mutter zooms a new window in: the place is known once two frames agree on it.
+            shot = self.screenshot()
+            centre = faces(shot, half)
+            if centre is None:
+                return None
+            around = crop(shot, (round(centre[0] - client / 2), round(centre[1] - client / 2),
+                                 client, client)).rows
+            same = previous[0] == (centre, around)
+            previous[0] = (centre, around)
+            return centre if same else None
         try:
             cx, cy = wait_until(found, timeout=timeout, what="the viewer's first frame on mutter")
         except WaitTimeout as e:

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The scenarios a person plays with the viewer's window, written once for every platform the
-end-to-end suites run it on (X11, Xwayland, Wine, and the Wayland compositors). A suite mixes
-ViewerScenarios into a unittest.TestCase whose setUp makes `self.s`, a session that shows the
-main window and offers:
+end-to-end suites run it on (X11, Xwayland, Wine, and the Wayland compositors), and the one
+session interface they are written against. A suite mixes ViewerScenarios into a
+unittest.TestCase whose setUp makes `self.s`, a ViewerSession that shows the main window:
 
     s.first                          the first picture, settled
     s.client                         the client area's side in the pictures' pixels
@@ -18,12 +18,23 @@ main window and offers:
     s.touch_drag(start, end)         one finger; unittest.SkipTest where there is no touch
     s.room()                         how far (above, below) the pointer may go past the client
 
-and the expected pictures come from the scene's own equations (scene.py)."""
+and the expected pictures come from the scene's own equations (scene.py). A platform's session
+subclasses ViewerSession and gives it capture(), move(), press(), release() and hold_keys();
+the rest is written here once."""
 
+import contextlib
+import unittest
+
+from lumetra_e2e import on_cpu, wait_until
 from scene import CLIENT, face_half_width, front_face_z, lit_colour, silhouette
 
 COLOUR_TOLERANCE = 2  # 8-bit units
 SIZE_TOLERANCE = 2  # pixels
+STILL_CAPTURES = 10
+# CPU time of the viewer's main thread after which a spinning viewer has shown a new frame: a
+# swap waits for the display at most 50 ms (a Wayland frame callback; X11 and Wine never wait)
+# and between frames the loop never sleeps, so 0.2 s covers the frame drawn when the wait ends.
+VIEWER_RUN = 0.2  # seconds
 # The drag that starts a spin: 20 pixels to the right from the middle.
 SPIN_DRAG = ((150, 150), (170, 150))
 
@@ -74,6 +85,104 @@ def assert_lit_front_face_on_black(test, picture, client=CLIENT):
                 test.assertLessEqual(abs(got - want), COLOUR_TOLERANCE,
                                      "%s edge at %s, %s: expected %.1f, got %d"
                                      % (edge, point, channel, want, got))
+
+
+class ViewerSession:
+    """What every platform's session shares. Subclasses set `app` (a lumetra_e2e.Program) and
+    `client`, and implement capture(), move(point), press(button), release(button) and
+    hold_keys(keys); park(), touch_drag() and room() have defaults."""
+
+    client = CLIENT
+    first = None
+
+    def capture(self):
+        raise NotImplementedError
+
+    def move(self, point):
+        raise NotImplementedError
+
+    def press(self, button="left"):
+        raise NotImplementedError
+
+    def release(self, button="left"):
+        raise NotImplementedError
+
+    def hold_keys(self, keys):
+        """A context in which the modifiers ("shift", "ctrl") are held, entered once the viewer's
+        display has them."""
+        raise NotImplementedError
+
+    def park(self):
+        """The pointer where the pictures do not show it (nothing to do where they never do)."""
+
+    def touch_drag(self, start, end):
+        raise unittest.SkipTest("no touch screen to drive here")
+
+    def room(self):
+        """How far the pointer may go above and below the client area."""
+        return 110, 140
+
+    def matching(self, predicate):
+        picture = self.capture()
+        return picture if picture is not None and predicate(picture) else None
+
+    def wait_for_picture(self, predicate, what, timeout=None):
+        options = {} if timeout is None else {"timeout": timeout}
+        return wait_until(lambda: self.matching(predicate), what=what, **options)
+
+    def wait_for_change(self, previous, what):
+        return self.wait_for_picture(lambda p: p.rows != previous.rows, what)
+
+    def ran(self):
+        """Seconds the viewer's main thread, whose loop never waits, has run on a CPU."""
+        return on_cpu(self.app.process.pid)
+
+    def settled(self):
+        """The picture once it stayed the same while the viewer ran for VIEWER_RUN: a viewer kept
+        off the CPU changes no picture, spinning or not, and one that ran so long has read the
+        input sent before and shown every frame it drew before that input."""
+        start = [self.ran(), self.capture()]
+
+        def probe():
+            ran = self.ran()
+            current = self.capture()
+            if current.rows != start[1].rows:
+                start[:] = [ran, current]
+                return None
+            return current if ran - start[0] >= VIEWER_RUN else None
+        return wait_until(probe, what="the picture to stop changing")
+
+    def assert_still(self, test, picture):
+        """The picture stays `picture` for STILL_CAPTURES captures and while the viewer runs for
+        VIEWER_RUN."""
+        start = self.ran()
+        for _ in range(STILL_CAPTURES):
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+
+        def ran_long_enough():
+            ran = self.ran()
+            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
+            return ran - start >= VIEWER_RUN
+        wait_until(ran_long_enough, what="the viewer to run for %g s" % VIEWER_RUN)
+
+    def assert_spinning(self):
+        picture = self.capture()
+        for _ in range(3):
+            picture = self.wait_for_change(picture, "the cube to go on turning")
+
+    def drag(self, start, end, keys=()):
+        self.move(start)
+        with (self.hold_keys(keys) if keys else contextlib.nullcontext()):
+            self.press()
+            self.move(end)
+            self.release()
+        self.park()
+
+    def click(self, point, button="left"):
+        self.move(point)
+        self.press(button)
+        self.release(button)
+        self.park()
 
 
 class ViewerScenarios:

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: MIT
-"""The viewer as a person meets it, with the same steps and the same expected pixels for each
-build: the window and its lit cube, turning, spinning, stopping and scaling with the mouse, drags
-past the window's edge, minimising and restoring, the display's dpi, closing, and the fatal error
-on a display without GL.
+"""The viewer as a person meets it on X11, with the same steps and the same expected pixels for
+each build: the scenarios of every platform (scenarios.py: the window and its lit cube, turning,
+spinning, stopping and scaling with the mouse, drags past the window's edge), minimising and
+restoring, the display's dpi, closing, and the fatal error on a display without GL.
 
     test_viewer.py --viewer linux [unittest options]     # $LUMETRA_BINARY
     test_viewer.py --viewer windows [unittest options]   # $LUMETRA_WINDOWS_EXE under Wine
 
 Exits with status 77 (skipped) when the build named is absent."""
 
+import contextlib
 import os
 import sys
 import unittest
@@ -16,9 +17,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import viewers  # noqa: E402
-from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, on_cpu, wait_until  # noqa: E402
-from scene import (BOX, CLIENT, MAIN, face_half_width, front_face_z, lit_colour,  # noqa: E402
-                   silhouette)
+from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, wait_until  # noqa: E402
+from scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
+from scene import BOX, CLIENT, MAIN  # noqa: E402
 
 FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1
@@ -26,34 +27,13 @@ SKIPPED = 77
 # Where the window is put, so that the pointer can go 110 pixels above the client area and 140
 # below it while staying on the 1024 x 768 screen.
 WINDOW_PLACE = (300, 200)
-COLOUR_TOLERANCE = 2  # 8-bit units
-SIZE_TOLERANCE = 2  # pixels
-STILL_CAPTURES = 10
-# CPU time after which a viewer has shown every frame it drew before: its loop never sleeps, and
-# no swap waits for long on these X servers.
-VIEWER_RUN = 0.2  # seconds
+# The X core protocol's numbers of the buttons.
+BUTTONS = {"left": 1, "middle": 2, "right": 3}
 
 VIEWER = None  # set from the command line
 
 
-def cube_of_scale(scale, client=CLIENT):
-    """A predicate on pictures: the client is client x client pixels and shows the front face of
-    the cube at `scale`, centred, on a black background."""
-    expected = 2 * face_half_width(scale, client)
-
-    def holds(picture):
-        box = silhouette(picture)
-        if (picture.width, picture.height) != (client, client) or box is None:
-            return False
-        left, top, right, bottom = box
-        middle = (client - 1) / 2
-        return (abs(right - left + 1 - expected) <= SIZE_TOLERANCE and
-                abs(bottom - top + 1 - expected) <= SIZE_TOLERANCE and
-                abs((left + right) / 2 - middle) <= 0.5 and abs((top + bottom) / 2 - middle) <= 0.5)
-    return holds
-
-
-class Session:
+class Session(ViewerSession):
     """The viewer on a private X server, by default with a window manager; main_window() waits
     for its window, places and focuses it."""
 
@@ -88,37 +68,10 @@ class Session:
     def capture(self):
         return self.x.capture(self.window)
 
-    def ran(self):
-        """Seconds the viewer's main thread has run on a CPU."""
-        return on_cpu(self.app.process.pid)
-
-    def settled(self):
-        """The picture once it stayed the same while the viewer ran for VIEWER_RUN: a viewer kept
-        off the CPU changes no picture, spinning or not, and one that ran so long has read the
-        input sent before and shown every frame it drew before that input."""
-        start = [self.ran(), self.capture()]
-
-        def probe():
-            ran = self.ran()
-            current = self.capture()
-            if current.rows != start[1].rows:
-                start[:] = [ran, current]
-                return None
-            return current if ran - start[0] >= VIEWER_RUN else None
-        return wait_until(probe, what="the picture to stop changing")
-
-    def assert_still(self, test, picture):
-        """The picture stays `picture` for STILL_CAPTURES captures and while the viewer runs for
-        VIEWER_RUN."""
-        start = self.ran()
-        for _ in range(STILL_CAPTURES):
-            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
-
-        def ran_long_enough():
-            ran = self.ran()
-            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
-            return ran - start >= VIEWER_RUN
-        wait_until(ran_long_enough, what="the viewer to run for %g s" % VIEWER_RUN)
+    def wait_for_picture(self, predicate, what, timeout=None):
+        # Through the server's own wait: a window being mapped has no picture yet.
+        options = {} if timeout is None else {"timeout": timeout}
+        return self.x.wait_for_picture(self.window, predicate, what, **options)
 
     def minimise_and_restore(self):
         x, w = self.x, self.window
@@ -127,124 +80,44 @@ class Session:
         x.xdotool("windowactivate", w)
         wait_until(lambda: x.info(w).viewable, what="the window to come back")
 
-    def drag(self, start, end, shift=False, keys=None):
-        x, w = self.x, self.window
-        keys = keys or (["shift"] if shift else [])
-        x.move_pointer(w, *start)
-        for key in keys:
-            x.xdotool("keydown", key)
-        x.press(1)
-        x.move_pointer(w, *end)
-        x.release(1)
-        for key in reversed(keys):
-            x.xdotool("keyup", key)
-
-    def click(self, point, button=1):
+    def move(self, point):
         self.x.move_pointer(self.window, *point)
-        self.x.press(button)
-        self.x.release(button)
 
-    def assert_spinning(self):
-        picture = self.capture()
-        for _ in range(3):
-            picture = self.x.wait_for_change(self.window, picture, "the cube to go on turning")
+    def press(self, button="left"):
+        self.x.press(BUTTONS[button])
+
+    def release(self, button="left"):
+        self.x.release(BUTTONS[button])
+
+    @contextlib.contextmanager
+    def hold_keys(self, keys):
+        for key in keys:
+            self.x.xdotool("keydown", key)
+        try:
+            yield
+        finally:
+            for key in reversed(keys):
+                self.x.xdotool("keyup", key)
+
+    def touch_drag(self, start, end):
+        raise unittest.SkipTest("XTEST has no touch screen: on X11 and under Wine the system "
+                                "makes a touch drag mouse input")
 
 
-class MainWindow(unittest.TestCase):
+class MainWindow(ViewerScenarios, unittest.TestCase):
     def setUp(self):
         self.s = Session(self)
         self.window = self.s.main_window()
 
-    def test_client_is_300_by_300_and_shows_the_lit_front_face_on_black(self):
+    def test_client_is_300_by_300(self):
         info = self.s.x.info(self.window)
         self.assertEqual((info.width, info.height), (CLIENT, CLIENT))
-        picture = self.s.first
-        left, top, right, bottom = silhouette(picture)
-        # Outside the face's square, grown by 2 pixels, all is the clear colour, black.
-        half = face_half_width(1.0)
-        centre = (CLIENT - 1) / 2
-        background = [(px, py) for py in range(CLIENT) for px in range(CLIENT)
-                      if max(abs(px - centre), abs(py - centre)) > half + 2 and
-                      picture.pixel(px, py) != (0, 0, 0)]
-        self.assertEqual(background, [])
-        # Two pixels inside an edge of the face, its colour is that of the edge's two corners,
-        # lit at z = -4.5 with the normal +z, averaged.
-        z = front_face_z()
-        cx, cy = (left + right) // 2, (top + bottom) // 2
-        edges = {
-            "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
-            "bottom": ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
-            "left": ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
-            "right": ((right - 2, cy), (0.5, -0.5), (0.5, 0.5)),
-        }
-        for edge, (point, a, b) in edges.items():
-            with self.subTest(edge):
-                ca = lit_colour((a[0], a[1], z), (0, 0, 1))
-                cb = lit_colour((b[0], b[1], z), (0, 0, 1))
-                expected = [(p + q) / 2 * 255 for p, q in zip(ca, cb)]
-                actual = picture.pixel(*point)
-                for channel, want, got in zip("rgb", expected, actual):
-                    self.assertLessEqual(abs(got - want), COLOUR_TOLERANCE,
-                                         "%s edge at %s, %s: expected %.1f, got %d"
-                                         % (edge, point, channel, want, got))
-
-    def test_a_drag_turns_the_cube_and_leaves_it_spinning(self):
-        self.s.drag((150, 150), (170, 150))
-        self.s.x.wait_for_change(self.window, self.s.first, "the cube to turn")
-        self.s.assert_spinning()
-
-    def test_a_press_and_release_stops_the_spin_where_it_is(self):
-        self.s.drag((150, 150), (170, 150))
-        self.s.x.wait_for_change(self.window, self.s.first, "the cube to turn")
-        self.s.click((150, 150))
-        stopped = self.s.settled()
-        self.s.assert_still(self, stopped)
-        self.assertNotEqual(stopped.rows, self.s.first.rows, "the cube went back unturned")
-
-    def test_the_right_and_middle_buttons_leave_a_spin_alone(self):
-        self.s.drag((150, 150), (170, 150))
-        for name, button in [("right", 3), ("middle", 2)]:
-            with self.subTest(name):
-                self.s.click((150, 150), button)
-                self.s.assert_spinning()
-
-    def test_a_drag_with_shift_and_ctrl_turns_the_cube(self):
-        # Only Shift alone makes a scaling drag.
-        self.s.drag((150, 150), (170, 150), keys=["ctrl", "shift"])
-        self.s.assert_spinning()
-
-    def test_a_shift_drag_scales_the_cube_without_turning_it(self):
-        scale = 1.0
-        # Up by half the client height multiplies the scale by 1.5, down by half by 0.5.
-        for name, start, end, factor in [("up", (150, 290), (150, 140), 1.5),
-                                         ("down", (150, 140), (150, 290), 0.5)]:
-            with self.subTest(name):
-                scale *= factor
-                self.s.drag(start, end, shift=True)
-                picture = self.s.x.wait_for_picture(self.window, cube_of_scale(scale),
-                                                    "the cube at scale %g" % scale)
-                self.s.assert_still(self, picture)
-
-    def test_a_drag_goes_on_past_the_edges_of_the_window(self):
-        scale = 1.0
-        # Moves 110 pixels above the client area and 140 below it: only coordinates outside the
-        # window give these factors.
-        for name, end, factor in [("above", (150, -110), (290 + 110) / CLIENT + 1),
-                                  ("below", (150, 440), (290 - 440) / CLIENT + 1)]:
-            with self.subTest(name):
-                scale *= factor
-                self.s.drag((150, 290), end, shift=True)
-                picture = self.s.x.wait_for_picture(self.window, cube_of_scale(scale),
-                                                    "the cube at scale %g" % scale)
-                # The release outside the window ended the drag: moving back in scales nothing.
-                self.s.x.move_pointer(self.window, 150, 150)
-                self.s.assert_still(self, picture)
 
     def test_minimise_and_restore_bring_back_the_same_picture(self):
         self.s.minimise_and_restore()
         # Minimised, the view was 1 x 1; only the resize of the restore gives the full view back.
-        self.s.x.wait_for_picture(self.window, lambda p: p.rows == self.s.first.rows,
-                                  "the picture from before the minimise")
+        self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows,
+                                "the picture from before the minimise")
 
 
 class Closing(unittest.TestCase):

@@ -33,9 +33,10 @@ from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promis
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
-from scenarios import ViewerScenarios, assert_lit_front_face_on_black, cube_of_scale  # noqa: E402
+from scenarios import (ViewerScenarios, ViewerSession, assert_lit_front_face_on_black,  # noqa: E402
+                       cube_of_scale)
 from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
-from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED, STILL_CAPTURES  # noqa: E402
+from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
@@ -78,10 +79,6 @@ DRAG_MOTIONS = 300
 # Where the pointer rests between gestures, from the client area's top-left corner: outside it,
 # since the compositor draws the pointer into the screenshots.
 PARKED = (-60, -60)
-# CPU time after which a spinning viewer has shown a new frame: a swap waits for the
-# compositor's frame callback at most 50 ms (platform/wayland/WaylandGdiWgl.cpp), and between
-# frames its loop never sleeps, so 0.2 s covers the frame drawn when the wait ends.
-VIEWER_RUN = 0.2  # seconds
 
 
 COMPOSITORS = {
@@ -133,16 +130,9 @@ def press_key_until_exit(s, key):
     return s.app.wait(timeout=0.1)
 
 
-def on_cpu(pid):
-    """Seconds the process's main thread has run (the first field of /proc/PID/schedstat, in
-    nanoseconds)."""
-    with open("/proc/%d/schedstat" % pid) as f:
-        return int(f.read().split()[0]) / 1e9
-
-
-class Session:
+class Session(ViewerSession):
     """The viewer on a compositor of its own (COMPOSITOR) at `scale`; main_window() waits for its
-    first frame. The session interface of scenarios.py."""
+    first frame."""
 
     def __init__(self, test, scale=1, env=None):
         self.scale = scale
@@ -176,53 +166,6 @@ class Session:
     def capture(self):
         return self.compositor.screenshot(self.rect)
 
-    def matching(self, predicate):
-        picture = self.capture()
-        return picture if predicate(picture) else None
-
-    def wait_for_picture(self, predicate, what):
-        return wait_until(lambda: self.matching(predicate), what=what)
-
-    def wait_for_change(self, previous, what):
-        return wait_until(lambda: self.matching(lambda p: p.rows != previous.rows), what=what)
-
-    def ran(self):
-        """Seconds the viewer's main thread, whose loop never waits, has run on a CPU."""
-        return on_cpu(self.app.process.pid)
-
-    def settled(self):
-        """The picture once it stayed the same while the viewer ran for VIEWER_RUN: a viewer kept
-        off the CPU changes no picture, spinning or not, and one that ran so long has read the
-        input sent before and shown every frame it drew before that input."""
-        start = [self.ran(), self.capture()]
-
-        def probe():
-            ran = self.ran()
-            current = self.capture()
-            if current.rows != start[1].rows:
-                start[:] = [ran, current]
-                return None
-            return current if ran - start[0] >= VIEWER_RUN else None
-        return wait_until(probe, what="the picture to stop changing")
-
-    def assert_still(self, test, picture):
-        """The picture stays `picture` for STILL_CAPTURES captures and while the viewer runs for
-        VIEWER_RUN."""
-        start = self.ran()
-        for _ in range(STILL_CAPTURES):
-            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
-
-        def ran_long_enough():
-            ran = self.ran()
-            test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
-            return ran - start >= VIEWER_RUN
-        wait_until(ran_long_enough, what="the viewer to run for %g s" % VIEWER_RUN)
-
-    def assert_spinning(self):
-        picture = self.capture()
-        for _ in range(3):
-            picture = self.wait_for_change(picture, "the cube to go on turning")
-
     def room(self):
         """How far the pointer can go above and below the client area on the output."""
         top = self.rect[1]
@@ -242,19 +185,8 @@ class Session:
     def release(self, button="left"):
         self.pointer().release(button)
 
-    def drag(self, start, end, keys=()):
-        self.move(start)
-        with self.compositor.hold_keys(*keys):
-            self.press()
-            self.move(end)
-            self.release()
-        self.park()
-
-    def click(self, point, button="left"):
-        self.move(point)
-        self.press(button)
-        self.release(button)
-        self.park()
+    def hold_keys(self, keys):
+        return self.compositor.hold_keys(*keys)
 
     def click_at(self, point):
         """A left click at `point` of the layout (outside the client area, say)."""
