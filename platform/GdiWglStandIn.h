@@ -39,6 +39,16 @@ HDC HandleOf(Record& record) {
   return reinterpret_cast<HDC>(&record);
 }
 
+// The GL binding's context behind a rendering context, and the rendering context of one.
+template <typename Context>
+Context ContextOf(HGLRC hglrc) {
+  return reinterpret_cast<Context>(hglrc);
+}
+template <typename Context>
+HGLRC HandleOfContext(Context context) {
+  return reinterpret_cast<HGLRC>(context);
+}
+
 // Windows' field layout, 40 bytes.
 struct PIXELFORMATDESCRIPTOR {
   WORD nSize;

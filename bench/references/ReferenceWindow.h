@@ -4,8 +4,9 @@
 // and 16 depth bits, a context made current on it, shown. No window manager hints, no icon, no
 // input handling. On X11 (ReferenceWindow.cpp) a GLX window with the visual of the first
 // configuration that glXChooseFBConfig returns; on Wayland (WaylandReferenceWindow.cpp) an
-// xdg-shell toplevel drawn through EGL with desktop OpenGL, whose swaps EGL paces by the
-// compositor's frame callbacks (swap interval 1, EGL's default).
+// xdg-shell toplevel drawn through EGL with desktop OpenGL, into the buffer the viewer's rules
+// pick there (8-bit colours, 24 depth bits), whose swaps EGL paces by the compositor's frame
+// callbacks (swap interval 1, EGL's default).
 #pragma once
 
 namespace BenchReference {

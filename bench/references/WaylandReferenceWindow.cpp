@@ -73,21 +73,37 @@ void OnToplevelClose(void*, xdg_toplevel*) {}
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
                                                  nullptr};
 
+// The buffer the viewer's rules pick (platform/wayland/WaylandPixelFormat.cpp): 8 bits for each
+// colour, no alpha, 24 depth bits, no stencil. EGL's own order would put a 16-bit colour buffer
+// with 16 depth bits first, which is cheaper to draw into and no reference for the viewer.
 EGLConfig ChooseConfig(EGLDisplay egl) {
   const EGLint request[] = {EGL_SURFACE_TYPE,
                             EGL_WINDOW_BIT,
                             EGL_RENDERABLE_TYPE,
                             EGL_OPENGL_BIT,
-                            EGL_BUFFER_SIZE,
-                            16,
+                            EGL_RED_SIZE,
+                            8,
+                            EGL_GREEN_SIZE,
+                            8,
+                            EGL_BLUE_SIZE,
+                            8,
                             EGL_DEPTH_SIZE,
-                            16,
+                            24,
                             EGL_NONE};
-  EGLConfig config = nullptr;
+  EGLConfig configs[64];
   EGLint count = 0;
-  if (!eglChooseConfig(egl, request, &config, 1, &count) || count < 1)
+  if (!eglChooseConfig(egl, request, configs, 64, &count) || count < 1)
     Fail("no EGL configuration meets the request");
-  return config;
+  for (EGLint i = 0; i < count; ++i) {
+    EGLint alpha = -1;
+    EGLint depth = -1;
+    EGLint stencil = -1;
+    eglGetConfigAttrib(egl, configs[i], EGL_ALPHA_SIZE, &alpha);
+    eglGetConfigAttrib(egl, configs[i], EGL_DEPTH_SIZE, &depth);
+    eglGetConfigAttrib(egl, configs[i], EGL_STENCIL_SIZE, &stencil);
+    if (alpha == 0 && depth == 24 && stencil == 0) return configs[i];
+  }
+  Fail("no EGL configuration with 8-bit colours, no alpha, 24 depth bits and no stencil");
 }
 
 }  // namespace

@@ -9,13 +9,6 @@
 using Offscreen::kOnlyPixelFormat;
 using Offscreen::TheBackend;
 
-namespace {
-
-OSMesaContext ToOSMesa(HGLRC context) { return reinterpret_cast<OSMesaContext>(context); }
-HGLRC ToHGLRC(OSMesaContext context) { return reinterpret_cast<HGLRC>(context); }
-
-}  // namespace
-
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* /*ppfd: every request gets RGBA*/) {
   return hdc != nullptr && TheBackend().pixelFormatAvailable ? kOnlyPixelFormat : 0;
 }
@@ -48,20 +41,20 @@ HGLRC wglCreateContext(HDC hdc) {
     if (context == nullptr) return nullptr;
   }
   ++b.liveContexts;
-  return ToHGLRC(context);
+  return HandleOfContext(context);
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   Offscreen::DeviceContextRecord* dc = RecordOf<Offscreen::DeviceContextRecord>(hdc);
   if (hglrc == nullptr) return OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
   if (dc == nullptr || Offscreen::Fails("wglMakeCurrent")) return FALSE;
-  return OSMesaMakeCurrent(ToOSMesa(hglrc), dc->rgba.data(), GL_UNSIGNED_BYTE,
+  return OSMesaMakeCurrent(ContextOf<OSMesaContext>(hglrc), dc->rgba.data(), GL_UNSIGNED_BYTE,
                            Offscreen::kBufferSize, Offscreen::kBufferSize);
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
   if (hglrc == nullptr) return FALSE;
-  OSMesaContext context = ToOSMesa(hglrc);
+  OSMesaContext context = ContextOf<OSMesaContext>(hglrc);
   // As on WGL, deleting the current context releases it first.
   if (OSMesaGetCurrentContext() == context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
   Offscreen::Backend& b = TheBackend();

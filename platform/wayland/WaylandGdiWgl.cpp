@@ -28,9 +28,6 @@ namespace {
 
 constexpr std::int64_t kFrameWaitNs = 50'000'000;
 
-EGLContext ToEgl(HGLRC context) { return reinterpret_cast<EGLContext>(context); }
-HGLRC FromEgl(EGLContext context) { return reinterpret_cast<HGLRC>(context); }
-
 EglConfigTraits TraitsOf(EGLDisplay display, EGLConfig config) {
   auto get = [display, config](EGLint attribute) {
     EGLint value = 0;
@@ -160,7 +157,7 @@ HGLRC wglCreateContext(HDC hdc) {
   if (!eglBindAPI(EGL_OPENGL_API)) return nullptr;
   EGLContext context =
       eglCreateContext(drawable->display, drawable->config, EGL_NO_CONTEXT, nullptr);
-  return context == EGL_NO_CONTEXT ? nullptr : FromEgl(context);
+  return context == EGL_NO_CONTEXT ? nullptr : HandleOfContext(context);
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
@@ -171,7 +168,8 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ? TRUE : FALSE;
   DeviceContextRecord* drawable = RecordOf<DeviceContextRecord>(hdc);
   if (drawable == nullptr || drawable->surface == EGL_NO_SURFACE) return FALSE;
-  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ToEgl(hglrc))) return FALSE;
+  if (!eglMakeCurrent(display, drawable->surface, drawable->surface, ContextOf<EGLContext>(hglrc)))
+    return FALSE;
   // The swap above waits for the frame callback, within a bound; EGL's would wait without one.
   eglSwapInterval(display, 0);
   return TRUE;
@@ -180,7 +178,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 BOOL wglDeleteContext(HGLRC hglrc) {
   const EGLDisplay display = TheBackend().drawable.display;
   if (display == EGL_NO_DISPLAY || hglrc == nullptr) return FALSE;
-  return eglDestroyContext(display, ToEgl(hglrc)) ? TRUE : FALSE;
+  return eglDestroyContext(display, ContextOf<EGLContext>(hglrc)) ? TRUE : FALSE;
 }
 
 }  // namespace Wayland

@@ -8,9 +8,6 @@
 
 namespace {
 
-GLXContext ToGlx(HGLRC context) { return reinterpret_cast<GLXContext>(context); }
-HGLRC FromGlx(GLXContext context) { return reinterpret_cast<HGLRC>(context); }
-
 bool HasGlx(Display* display) {
   int errorBase = 0;
   int eventBase = 0;
@@ -121,7 +118,7 @@ HGLRC wglCreateContext(HDC hdc) {
     if (context != nullptr) glXDestroyContext(dc->display, context);
     return nullptr;
   }
-  return FromGlx(context);
+  return HandleOfContext(context);
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
@@ -133,7 +130,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   if (hglrc == nullptr) {
     made = glXMakeContextCurrent(display, None, None, nullptr);
   } else if (dc != nullptr && dc->window != 0) {
-    made = glXMakeContextCurrent(dc->display, dc->window, dc->window, ToGlx(hglrc));
+    made = glXMakeContextCurrent(dc->display, dc->window, dc->window, ContextOf<GLXContext>(hglrc));
   }
   return made && !trap.Failed() ? TRUE : FALSE;
 }
@@ -141,7 +138,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 BOOL wglDeleteContext(HGLRC hglrc) {
   Display* display = X11::TheBackend().display;
   if (display == nullptr || hglrc == nullptr) return FALSE;
-  glXDestroyContext(display, ToGlx(hglrc));
+  glXDestroyContext(display, ContextOf<GLXContext>(hglrc));
   return TRUE;
 }
 

@@ -593,6 +593,28 @@ class WithoutServerDecorations(unittest.TestCase):
                 weston.stop()
                 xvfb.stop()
 
+    def test_a_drag_on_the_fatal_boxs_own_title_bar_moves_it(self):
+        xvfb = XServer(screen=lumetra_weston.X_SCREEN)
+        xvfb.start()
+        self.addCleanup(xvfb.stop)
+        weston = Weston(self, x_server=xvfb)
+        app = Program(weston, [BINARY], env=NO_CONFIG)
+        left, top, right = box_client(weston.settled_screenshot(has_box, "the box"))
+        # Clear of the title, on the bar, and towards the middle of the output.
+        x, y = left + 6, top - CLOSE_BUTTON[1]
+        dx, dy = (120 if left < 400 else -120), (80 if top < 300 else -80)
+        xvfb.xdotool("mousemove", x, y)
+        xvfb.xdotool("mousedown", 1)
+        for step in range(1, 11):
+            xvfb.xdotool("mousemove", x + dx * step // 10, y + dy * step // 10)
+        xvfb.xdotool("mouseup", 1)
+        # Off the box: weston draws the pointer into the pictures.
+        xvfb.xdotool("mousemove", 4, lumetra_weston.SIZE[1] - 4)
+        moved = weston.settled_screenshot(
+            lambda shot: has_box(shot) and box_client(shot)[:2] != (left, top), "the box to move")
+        self.assertEqual(box_client(moved), (left + dx, top + dy, right + dx))
+        self.assertTrue(app.running(), app.stderr())
+
     def assert_title_bar(self, shot, left, right, top):
         """Right above the client area from `left` to `right` (exclusive) and `top`: a band of
         one dark colour, with the lighter title and buttons on it."""
