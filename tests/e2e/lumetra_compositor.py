@@ -28,6 +28,7 @@ import tempfile
 import types
 
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
+from scene import face_half_width, lit
 
 
 BUS_CONFIG = """<busconfig>
@@ -47,6 +48,44 @@ def Window(rect, title=None, app_id=None, **extra):
     """A top-level window as a compositor reports it: its client area `rect` (x, y, width,
     height) in layout pixels, its title and app id where the compositor tells them."""
     return types.SimpleNamespace(rect=tuple(rect), title=title, app_id=app_id, **extra)
+
+
+def face_centre(picture, half):
+    """(centre x, centre y) of the unrotated cube's face in a picture, when one of half width
+    `half` shows."""
+    box = picture.bounding_box(lambda p: lit(p) and p[1] > 120 and p[1] - p[0] > 15)
+    if box is None:
+        return None
+    left, top, right, bottom = box
+    if abs(right - left + 1 - 2 * half) > 2 or abs(bottom - top + 1 - 2 * half) > 2:
+        return None
+    return (left + right) / 2, (top + bottom) / 2
+
+
+def find_client(screenshot, client, scale, timeout=DEFAULT_TIMEOUT):
+    """The Window whose client area of client x client output pixels shows the unrotated cube
+    (centred in it), found in the whole output's screenshot(), for a compositor that names its
+    windows to nobody. Compositors zoom or fade a new window in: its place is known once two
+    pictures in a row agree on it."""
+    half = face_half_width(1.0, client)
+    previous = [None]
+
+    def found():
+        shot = screenshot()
+        centre = face_centre(shot, half)
+        if centre is None:
+            return None
+        around = crop(shot, (round(centre[0] - client / 2), round(centre[1] - client / 2),
+                             client, client)).rows
+        same = previous[0] == (centre, around)
+        previous[0] = (centre, around)
+        return centre if same else None
+    centre = wait_until(found, timeout=timeout, what="the viewer's first frame")
+    # In the layout's units: at scale 2 a client area may start on an odd pixel of the output,
+    # half a layout pixel.
+    left, top = ((c - (client - 1) / 2) / scale for c in centre)
+    side = round(client / scale)
+    return Window((left, top, side, side))
 
 
 def crop(picture, rect):

@@ -20,9 +20,8 @@ import shutil
 import socket
 import time
 
-from lumetra_compositor import Compositor, Window, crop, rgb_image
+from lumetra_compositor import Compositor, find_client, rgb_image
 from lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, wait_until
-from scene import face_half_width, lit
 
 MONITOR = "Meta-0"
 SIZES = {1: (1024, 768), 2: (1600, 1200)}  # a 1024 x 768 monitor offers no scale 2
@@ -49,18 +48,6 @@ def mutter_missing():
     except (ImportError, ValueError) as e:
         return "this Python lacks D-Bus or GStreamer bindings (%s)" % e
     return None
-
-
-def faces(picture, half):
-    """(centre x, centre y) of the unrotated cube's face in a picture, when one of half width
-    `half` shows."""
-    box = picture.bounding_box(lambda p: lit(p) and p[1] > 120 and p[1] - p[0] > 15)
-    if box is None:
-        return None
-    left, top, right, bottom = box
-    if abs(right - left + 1 - 2 * half) > 2 or abs(bottom - top + 1 - 2 * half) > 2:
-        return None
-    return (left + right) / 2, (top + bottom) / 2
 
 
 class Mutter(Compositor):
@@ -207,29 +194,10 @@ class Mutter(Compositor):
     def main_window(self, title, client, timeout=DEFAULT_TIMEOUT):
         """The window whose client area of client x client pixels (at the output's scale) shows
         the unrotated cube, once it shows: its rectangle in the layout."""
-        half = face_half_width(1.0, client)
-        previous = [None]
-
-        def found():
-            # mutter zooms a new window in: the place is known once two frames agree on it.
-            shot = self.screenshot()
-            centre = faces(shot, half)
-            if centre is None:
-                return None
-            around = crop(shot, (round(centre[0] - client / 2), round(centre[1] - client / 2),
-                                 client, client)).rows
-            same = previous[0] == (centre, around)
-            previous[0] = (centre, around)
-            return centre if same else None
         try:
-            cx, cy = wait_until(found, timeout=timeout, what="the viewer's first frame on mutter")
+            return find_client(self.screenshot, client, self.scale, timeout)
         except WaitTimeout as e:
             raise WaitTimeout("%s; mutter's log:\n%s" % (e, self.log()[-3000:])) from None
-        # In the layout's units: at scale 2 mutter may put a client area on an odd pixel of the
-        # output, half a layout pixel.
-        left, top = ((c - (client - 1) / 2) / self.scale for c in (cx, cy))
-        side = round(client / self.scale)
-        return Window((left, top, side, side))
 
     def close_window(self, window):
         """Alt+F4, mutter's own binding for closing the focused window."""

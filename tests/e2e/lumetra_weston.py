@@ -41,9 +41,11 @@ class Weston:
     headless, or on `x_server` (a lumetra_e2e.XServer with a screen of X_SCREEN), whose screen
     then shows the output at its top-left corner."""
 
-    def __init__(self, test, scale=1, x_server=None):
+    def __init__(self, test, scale=1, x_server=None, env=None):
+        """env: variables for weston and its clients beside the test's."""
         self.scale = scale
         self.x_server = x_server
+        self._extra_env = dict(env or {})
         self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-weston-")
         test.addCleanup(shutil.rmtree, self.runtime_dir, True)
         self._log = tempfile.TemporaryFile()
@@ -74,6 +76,7 @@ class Weston:
 
     def _own_env(self, extra=None):
         env = dict(os.environ)
+        env.update(self._extra_env)
         env.update({"XDG_RUNTIME_DIR": self.runtime_dir})
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
@@ -135,3 +138,162 @@ class Weston:
         if self._process.poll() is None:
             os.killpg(self._process.pid, signal.SIGKILL)
             self._process.wait()
+
+
+# The cursor names weston's shell and libdecor's title bars ask for.
+CURSOR_NAMES = ("default", "left_ptr", "grabbing", "dnd-move", "move", "pointer", "hand1",
+                "text", "xterm", "top_side", "bottom_side", "left_side", "right_side",
+                "top_left_corner", "top_right_corner", "bottom_left_corner", "bottom_right_corner",
+                "n-resize", "s-resize", "e-resize", "w-resize", "ne-resize", "nw-resize",
+                "se-resize", "sw-resize", "watch", "wait")
+
+
+def write_blank_cursor_theme(folder):
+    """An Xcursor theme "default" in `folder` whose cursors are one see-through pixel."""
+    import struct
+    image_type, size = 0xfffd0002, 24
+    header = struct.pack("<4sIII", b"Xcur", 16, 0x10000, 1)
+    toc = struct.pack("<III", image_type, size, 16 + 12)
+    image = struct.pack("<IIIIIIIIII", 36, image_type, size, 1, 1, 1, 0, 0, 0, 0)
+    cursors = os.path.join(folder, "default", "cursors")
+    os.makedirs(cursors)
+    for name in CURSOR_NAMES:
+        with open(os.path.join(cursors, name), "wb") as f:
+            f.write(header + toc + image)
+
+
+class WestonDesktop:
+    """weston on an Xvfb of its own (the x11 backend, whose seat follows the X server's pointer
+    and keyboard), with the compositor interface of lumetra_compositor: input through XTEST on
+    the Xvfb, pictures of its screen. weston names its windows to nobody, so main_window() finds
+    the client area by its picture."""
+
+    name = "weston"
+
+    def __init__(self, scale=1):
+        self.scale = scale
+        self.layout = SIZE
+        self.x = None
+        self.weston = None
+        self._cleanups = []
+
+    # Weston's own cleanups come here, as a test's would.
+    def addCleanup(self, function, *args):
+        self._cleanups.append((function, args))
+
+    def start(self):
+        from lumetra_e2e import XServer
+        try:
+            self.x = XServer(screen=X_SCREEN)
+            self.x.start()
+            self._cursors = tempfile.mkdtemp(prefix="lumetra-cursors-")
+            self.addCleanup(shutil.rmtree, self._cursors, True)
+            write_blank_cursor_theme(self._cursors)
+            # weston draws the pointer into its output, which the pictures are of: every cursor,
+            # weston's and libdecor's, is see-through.
+            self.weston = Weston(self, x_server=self.x, env={"XCURSOR_PATH": self._cursors,
+                                                             "XCURSOR_THEME": "default"})
+        except BaseException:
+            self.stop()
+            raise
+
+    def stop(self):
+        for function, args in reversed(self._cleanups):
+            function(*args)
+        self._cleanups = []
+        if self.x is not None:
+            self.x.stop()
+
+    @property
+    def _programs(self):
+        return self.weston._programs
+
+    def env(self, extra=None):
+        return self.weston.env(extra)
+
+    def run(self, *args, timeout=DEFAULT_TIMEOUT, check=True):
+        done = subprocess.run(args, env=self.env(), capture_output=True, text=True,
+                              timeout=scaled(timeout))
+        if check and done.returncode != 0:
+            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                       done.stderr.strip()))
+        return done.stdout
+
+    def log(self):
+        return self.weston.log()
+
+    def main_window(self, title, client, timeout=DEFAULT_TIMEOUT):
+        from lumetra_compositor import find_client
+        return find_client(self.screenshot, client, self.scale, timeout)
+
+    def screenshot(self, rect=None):
+        from lumetra_compositor import crop
+        picture = self.weston.screenshot()
+        return picture if rect is None else crop(picture, [round(v) for v in rect])
+
+    def close_button(self, window):
+        """Where libdecor draws the title bar's close button."""
+        x, y, width, _ = window.rect
+        return x + width - 16, y - 12
+
+    def kill(self):
+        os.killpg(self.weston._process.pid, signal.SIGKILL)
+        self.weston._process.wait()
+
+    def pointer(self):
+        return XPointer(self)
+
+    def touch(self):
+        return None
+
+    def hold_keys(self, *keys):
+        return XKeys(self, keys)
+
+    def xdotool(self, *args):
+        """An input step through the X server, returned once weston has read it: the X server
+        sends weston the event while it handles the request, and wayland-info's round trips
+        each take a turn of weston's loop, which reads its X connection too."""
+        self.x.xdotool(*args)
+        self.run("wayland-info")
+
+    def missing(self, feature):
+        return {
+            "touch": "weston's x11 backend has no touch screen",
+            "close": "weston has no binding that asks a window to close",
+            "scale 2": "weston's x11 backend is checked at scale 1; scale 2 headless",
+            "fractional scale": "weston 10 offers no wp_fractional_scale_v1",
+        }.get(feature)
+
+
+class XPointer:
+    """The X server's pointer, which weston's x11 backend follows over its window."""
+
+    BUTTONS = {"left": 1, "middle": 2, "right": 3}
+
+    def __init__(self, weston):
+        self.weston = weston
+
+    def move_to(self, x, y):
+        self.weston.xdotool("mousemove", round(x), round(y))
+
+    def press(self, button="left"):
+        self.weston.xdotool("mousedown", self.BUTTONS[button])
+
+    def release(self, button="left"):
+        self.weston.xdotool("mouseup", self.BUTTONS[button])
+
+
+class XKeys:
+    def __init__(self, weston, keys):
+        self.weston = weston
+        self.keys = keys
+
+    def __enter__(self):
+        for key in self.keys:
+            self.weston.xdotool("keydown", key)
+        return self
+
+    def __exit__(self, *exc):
+        for key in reversed(self.keys):
+            self.weston.xdotool("keyup", key)
+        return False

@@ -188,6 +188,14 @@ class ViewerSession:
 class ViewerScenarios:
     """The main window's scenarios; the TestCase's setUp makes self.s and shows the window."""
 
+    def settled_at(self, scale):
+        """The picture once the cube shows at `scale` and the viewer drew all it was given."""
+        holds = cube_of_scale(scale, self.s.client)
+        self.s.wait_for_picture(holds, "the cube at scale %g" % scale)
+        picture = self.s.settled()
+        self.assertTrue(holds(picture), "the cube went on from scale %g" % scale)
+        return picture
+
     def test_the_lit_front_face_on_black(self):
         assert_lit_front_face_on_black(self, self.s.first, self.s.client)
 
@@ -233,8 +241,7 @@ class ViewerScenarios:
             with self.subTest(name):
                 scale *= factor
                 self.s.drag(start, end, keys=("shift",))
-                picture = self.s.wait_for_picture(cube_of_scale(scale, self.s.client),
-                                                  "the cube at scale %g" % scale)
+                picture = self.settled_at(scale)
                 self.s.assert_still(self, picture)
 
     def test_a_drag_goes_on_past_the_edges_of_the_window(self):
@@ -246,8 +253,7 @@ class ViewerScenarios:
             with self.subTest(name):
                 scale *= factor
                 self.s.drag((150, 290), end, keys=("shift",))
-                picture = self.s.wait_for_picture(cube_of_scale(scale, self.s.client),
-                                                  "the cube at scale %g" % scale)
+                picture = self.settled_at(scale)
                 # The release outside the window ended the drag: moving back in scales nothing.
                 self.s.move((150, 150))
                 self.s.move((150, 250))

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The Linux viewer as a native Wayland client, with the steps and expected pixels of the X11 and
-Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter and KDE's KWin
-(test_wayland_viewer.py --compositor sway|mutter|kwin). On each: the window, its title and app
+Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter, KDE's KWin and
+weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
 id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
 edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies. On sway
 also sizes the compositor proposes, a hidden window's close, the fatal box when EGL has no
@@ -86,6 +86,7 @@ COMPOSITORS = {
                                 xwayland=False), lumetra_sway.sway_missing),
     "mutter": (lambda scale: lumetra_mutter.Mutter(scale=scale), lumetra_mutter.mutter_missing),
     "kwin": (lambda scale: lumetra_kwin.KWin(scale=scale), lumetra_kwin.kwin_missing),
+    "weston": (lambda scale: lumetra_weston.WestonDesktop(scale=scale), weston_missing),
 }
 COMPOSITOR = "sway"  # set from the command line
 
@@ -345,8 +346,7 @@ class Closing(unittest.TestCase):
                     s.compositor.close_button(s.window)))]
         for name, close in ways:
             with self.subTest(name):
-                if name.startswith("the title bar"):
-                    skip_without(self, "title bar")
+                skip_without(self, "title bar" if name.startswith("the title bar") else "close")
                 s = Session(self)
                 s.main_window()
                 close(s)
