@@ -134,8 +134,9 @@ def stop_icon(picture):
         picture.pixel((left + right) // 2, (top + bottom) // 2)) else None
 
 
-def parse_xwd(data):
-    """Decodes an xwd dump of a TrueColor or DirectColor window (ZPixmap, 16 to 32 bits)."""
+def parse_xwd(data, rect=None):
+    """Decodes an xwd dump of a TrueColor or DirectColor window (ZPixmap, 16 to 32 bits), or
+    only its rectangle `rect` (x, y, width, height): a screen's dump is large, a window small."""
     fields = struct.unpack(">25I", data[:100])
     (header_size, _version, pixmap_format, _depth, width, height, _xoffset, byte_order,
      _unit, _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual_class, red_mask,
@@ -153,9 +154,11 @@ def parse_xwd(data):
         return lambda v: ((v & mask) >> shift) * 255 // top
 
     red, green, blue = channel(red_mask), channel(green_mask), channel(blue_mask)
+    left, top, width, height = rect or (0, 0, width, height)
     rows = []
-    for y in range(height):
-        line = data[offset + y * bytes_per_line:offset + y * bytes_per_line + width * step]
+    for y in range(top, top + height):
+        start = offset + y * bytes_per_line + left * step
+        line = data[start:start + width * step]
         row = []
         for x in range(0, width * step, step):
             v = int.from_bytes(line[x:x + step], order)

@@ -18,7 +18,7 @@ import os
 import shutil
 import subprocess
 
-from lumetra_compositor import Compositor, LineClient, Window, crop
+from lumetra_compositor import Compositor, LineClient, Window
 from lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
 
 KWIN = "/usr/bin/kwin_wayland"
@@ -150,10 +150,7 @@ class KWin(Compositor):
         window fills the Xvfb screen from its top-left corner."""
         done = subprocess.run(["xwd", "-root", "-silent"], env=self.x.env(), capture_output=True,
                               timeout=scaled(DEFAULT_TIMEOUT), check=True)
-        picture = parse_xwd(done.stdout)
-        if rect is None:
-            return picture
-        return crop(picture, [round(v * self.scale) for v in rect])
+        return parse_xwd(done.stdout, rect and [round(v * self.scale) for v in rect])
 
     # Input
 

@@ -95,13 +95,14 @@ class Weston:
         self._log.seek(0)
         return self._log.read().decode(errors="replace")
 
-    def screenshot(self):
-        """The output's pixels (at its scale: a scale 2 output gives twice the size)."""
+    def screenshot(self, rect=None):
+        """The output's pixels (at its scale: a scale 2 output gives twice the size); on an X
+        server, those of `rect` (x, y, width, height) alone where given."""
         if self.x_server is not None:
             done = subprocess.run(["xwd", "-root", "-silent"], env=self.x_server.env(),
                                   capture_output=True, timeout=scaled(DEFAULT_TIMEOUT),
                                   check=True)
-            return parse_xwd(done.stdout)
+            return parse_xwd(done.stdout, rect)
         shots = tempfile.mkdtemp(dir=self.runtime_dir)
         subprocess.run(["weston-screenshooter"], env=self.env(), cwd=shots, check=True,
                        capture_output=True, timeout=scaled(10))
@@ -227,9 +228,7 @@ class WestonDesktop:
         return find_client(self.screenshot, client, self.scale, timeout)
 
     def screenshot(self, rect=None):
-        from lumetra_compositor import crop
-        picture = self.weston.screenshot()
-        return picture if rect is None else crop(picture, [round(v) for v in rect])
+        return self.weston.screenshot(rect and [round(v) for v in rect])
 
     def close_button(self, window):
         """Where libdecor draws the title bar's close button."""
