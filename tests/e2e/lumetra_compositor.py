@@ -64,28 +64,32 @@ def face_centre(picture, half):
 
 def find_client(screenshot, client, scale, timeout=DEFAULT_TIMEOUT):
     """The Window whose client area of client x client output pixels shows the unrotated cube
-    (centred in it), found in the whole output's screenshot(), for a compositor that names its
-    windows to nobody. Compositors zoom or fade a new window in: its place is known once two
-    pictures in a row agree on it."""
+    (centred in it), found in the output's screenshot(rect) (rect in layout pixels, None for the
+    whole output), for a compositor that names its windows to nobody. Compositors zoom or fade a
+    new window in: its place is known once two pictures in a row agree on it. Only the first
+    look takes the whole output, which is slow to read on a busy machine."""
     half = face_half_width(1.0, client)
-    previous = [None]
+    seen = [None, None]  # the place (layout pixels) and its picture
 
     def found():
-        shot = screenshot()
-        centre = face_centre(shot, half)
-        if centre is None:
+        if seen[0] is None:
+            centre = face_centre(screenshot(), half)
+            if centre is not None:
+                left, top = ((c - (client - 1) / 2) / scale for c in centre)
+                seen[0] = (left, top, round(client / scale), round(client / scale))
             return None
-        around = crop(shot, (round(centre[0] - client / 2), round(centre[1] - client / 2),
-                             client, client)).rows
-        same = previous[0] == (centre, around)
-        previous[0] = (centre, around)
-        return centre if same else None
-    centre = wait_until(found, timeout=timeout, what="the viewer's first frame")
+        picture = screenshot(seen[0])
+        centre = face_centre(picture, half)
+        if centre != ((client - 1) / 2, (client - 1) / 2):
+            seen[:] = [None, None]
+            return None
+        if picture.rows == seen[1]:
+            return seen[0]
+        seen[1] = picture.rows
+        return None
     # In the layout's units: at scale 2 a client area may start on an odd pixel of the output,
     # half a layout pixel.
-    left, top = ((c - (client - 1) / 2) / scale for c in centre)
-    side = round(client / scale)
-    return Window((left, top, side, side))
+    return Window(wait_until(found, timeout=timeout, what="the viewer's first frame"))
 
 
 def crop(picture, rect):

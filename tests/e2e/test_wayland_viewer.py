@@ -151,7 +151,9 @@ class Session(ViewerSession):
 
     def main_window(self):
         try:
-            self.window = self.compositor.main_window(MAIN, self.client, timeout=20)
+            # Where the compositor names no windows, the first frame is sought in pictures of the
+            # whole output, slow on a busy machine.
+            self.window = self.compositor.main_window(MAIN, self.client, timeout=60)
         except WaitTimeout as e:
             state = "still running" if self.app.running() else "ended with %r" % self.app.wait()
             raise WaitTimeout("%s; the viewer %s" % (e, state)) from None
