@@ -6,7 +6,7 @@ Xvfb never waits for a display, so the swaps are paced by $LUMETRA_SWAP_PACING_L
 each glXSwapBuffers returns at the next 1/60 s boundary) and counted from outside by
 $LUMETRA_SWAPCOUNT_LIB (bench/swapcount: a live record of the swaps and of when the latest one
 returned). The mouse is $LUMETRA_MOTION_BURST playing XTest motions at a fixed rate, then the
-release, and reporting when it sent the release. Each scaling step paints once; a viewer that
+release, and reporting when it sent the release and how well it kept its schedule. Each scaling step paints once; a viewer that
 painted every queued motion would fall further behind at every frame (2 s of a 125 Hz mouse leave
 more than 2 s of frames still to draw after the release)."""
 
@@ -36,8 +36,10 @@ LAST_FRAME_WITHIN = 0.2
 CLOSE_WITHIN = DEFAULT_TIMEOUT / 2
 # Frames drawn while the pointer moves: at least half of what the display can show (60 of the
 # 120 a 2 s drag could have). On a machine too busy to draw 60 frames a second even while only
-# spinning, half of what this viewer draws there instead: a viewer that stopped painting during
-# the drag, or painted only now and then, still falls far short of either.
+# spinning, half of what this viewer draws there instead; and when the mouse itself was starved
+# and sent its motions in clumps, half of the refresh periods it sent any in, since a clump is one
+# frame however many motions it holds. A viewer that stopped painting during the drag, or painted
+# only now and then, still falls far short of each.
 FRAMES_DURING_DRAG = 60
 
 RECORD = struct.Struct("<8sQQqq")
@@ -89,6 +91,17 @@ class SwapRecord:
         return last
 
 
+class Burst:
+    """What motion-burst reports of a paced drag: when it sent the release, in how many refresh
+    periods its motions went out, and how late the most delayed one went."""
+
+    def __init__(self, out):
+        fields = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+        self.released = float(fields["release"])
+        self.periods = int(fields["periods"])
+        self.late = float(fields["late"])
+
+
 class PacedDrag(unittest.TestCase):
     def start(self, x):
         record = tempfile.NamedTemporaryFile(prefix="swapcount-", delete=False)
@@ -121,7 +134,7 @@ class PacedDrag(unittest.TestCase):
         out = x.run(BURST, "--rate", str(rate), *path, "--release", "1", str(count),
                     str(info.x + x1), str(info.y + y1), str(info.x + x2), str(info.y + y2),
                     timeout=DRAG_SECONDS + DEFAULT_TIMEOUT)
-        return float(out.split("release ")[1])
+        return Burst(out)
 
     def spin_rate(self, x, window, record):
         """Frames a second the viewer reaches here and now with nothing to do but spin, paced like
@@ -142,16 +155,19 @@ class PacedDrag(unittest.TestCase):
         with XServer() as x:
             app, window, record = self.start(x)
             spinning = self.spin_rate(x, window, record)
-            floor = min(FRAMES_DURING_DRAG, round(0.5 * spinning * DRAG_SECONDS))
             before = record.settled()[0]
             # Between two rows ten pixels apart: every step scales, and paints.
-            released = self.drag(x, window, rate, True, ((150, 150), (150, 140)))
+            burst = self.drag(x, window, rate, True, ((150, 150), (150, 140)))
             during = record.swaps() - before
+            floor = min(FRAMES_DURING_DRAG, round(0.5 * spinning * DRAG_SECONDS),
+                        round(0.5 * burst.periods))
             swaps, last = record.settled()
-            latency = last - released
+            latency = last - burst.released
             print("%d Hz: %d frames during the drag (at least %d: spinning at %.1f frames/s), %d in "
-                  "all, last frame %.3f s after the release"
-                  % (rate, during, floor, spinning, swaps - before, latency), file=sys.stderr)
+                  "all, last frame %.3f s after the release; motions sent in %d refresh periods, "
+                  "at worst %.3f s late"
+                  % (rate, during, floor, spinning, swaps - before, latency, burst.periods,
+                     burst.late), file=sys.stderr)
             self.assertGreaterEqual(during, floor, "the picture kept up with the drag")
             self.assertLessEqual(latency, promised(LAST_FRAME_WITHIN), "no backlog of frames after the release")
             x.close(window)

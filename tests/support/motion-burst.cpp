@@ -10,9 +10,10 @@
 // 1/HZ tick of the clock, as a mouse reporting at HZ would send them.
 //
 // --release BUTTON releases that button one tick after the last motion (at once without --rate).
-// Returns once the server has processed every request. Prints the time that took, in seconds,
-// and with --release a second line "release T": the CLOCK_MONOTONIC time in seconds just before
-// the release was sent.
+// Returns once the server has processed every request. Prints the time that took, in seconds;
+// with --release a line "release T": the CLOCK_MONOTONIC time in seconds just before the release
+// was sent; with --rate the lines "periods N", the number of 1/60 s periods from the start that
+// motions went out in, and "late S", how far behind its tick the most delayed motion went out.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <time.h>
@@ -39,6 +40,9 @@ void SleepUntil(double seconds) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
+
+// The refresh rate the paced tests assume: periods counts the 1/60 s periods motions went out in.
+constexpr double kRefreshHz = 60.0;
 
 int Usage() {
   std::fprintf(stderr,
@@ -98,8 +102,21 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const double startSeconds = MonotonicSeconds();
   const long motions = count + (then ? 1 : 0);
+  // How the schedule held: a starved sender flushes motions in clumps, and a clump is one frame
+  // to the viewer however many motions it holds.
+  long periods = 0;
+  long lastPeriod = -1;
+  double worstLate = 0.0;
   for (long i = 0; i < motions; ++i) {
-    if (rate > 0.0) SleepUntil(startSeconds + static_cast<double>(i) / rate);
+    if (rate > 0.0) {
+      const double due = startSeconds + static_cast<double>(i) / rate;
+      SleepUntil(due);
+      const double sent = MonotonicSeconds();
+      if (sent - due > worstLate) worstLate = sent - due;
+      const long period = static_cast<long>((sent - startSeconds) * kRefreshHz);
+      if (period != lastPeriod) ++periods;
+      lastPeriod = period;
+    }
     int toX = x[i % 2];
     int toY = y[i % 2];
     if (i == count) {
@@ -124,6 +141,7 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%.3f\n", took.count());
   if (release != 0) std::printf("release %.6f\n", released);
+  if (rate > 0.0) std::printf("periods %ld\nlate %.6f\n", periods, worstLate);
   XCloseDisplay(display);
   return 0;
 }
