@@ -226,6 +226,13 @@ TEST(InputTouch, TheFirstTouchPointIsTheLeftButtonAndOtherFingersAreIgnored) {
       {"the pointer leaving does not end a touch drag",
        {TouchDown(1, 10, 10), kLeft, TouchMoved(1, 11, 10), TouchUp(1)},
        {Down(L, 0, 10, 10), Move(L, 0, 11, 10), Up(L, 0, 11, 10)}},
+      // A touch screen's laptop: the mouse moves, its left button up, while a finger drags.
+      {"a mouse move with no button held does not end a touch drag",
+       {TouchDown(1, 10, 10), MovedHolding(0, 50, 60), TouchMoved(1, 12, 10), TouchUp(1)},
+       {Down(L, 0, 10, 10), Move(0, 0, 50, 60), Move(L, 0, 12, 10), Up(L, 0, 12, 10)}},
+      {"nor does one holding only the right button",
+       {TouchDown(1, 10, 10), MovedHolding(R, 50, 60), TouchMoved(1, 12, 10), TouchUp(1)},
+       {Down(L, 0, 10, 10), Move(R, 0, 50, 60), Move(L, 0, 12, 10), Up(L, 0, 12, 10)}},
   });
 }
 

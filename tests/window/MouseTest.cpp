@@ -6,6 +6,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "platform/GL.h"
 #include "support/X11WindowControl.h"
@@ -193,6 +194,51 @@ TEST_F(Mouse, TheSpinAppliesTheLastIncrementOncePerIterationUntilTheNextLeftPres
   Iterate(5);
   EXPECT_FALSE(state.Spinning);
   EXPECT_EQ(state.CurrentRotation, stopped);
+}
+
+// A move only sets the step; the cube turns by it once per pass of the main loop, never in the
+// move itself. A step taken at the move as well would turn the cube twice per move and run it
+// ahead of the pointer.
+TEST_F(Mouse, EachMoveSetsTheStepAndOnlyTheLoopsPassesTurnTheCube) {
+  struct Move {
+    float x, y;
+    int passesAfter;  // main loop passes before the next move
+  };
+  const struct {
+    const char* name;
+    std::vector<Move> moves;  // after a press at (150, 150)
+  } cases[] = {
+      {"one move, no pass", {{160, 150, 0}}},
+      {"one move, three passes", {{160, 150, 3}}},
+      {"three moves with no pass between them", {{160, 150, 0}, {170, 155, 0}, {185, 150, 2}}},
+      {"a pass after each move", {{160, 150, 1}, {160, 170, 1}, {140, 170, 1}, {150, 150, 1}}},
+      {"moves past the edges", {{-20, 150, 0}, {-40, 330, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.CurrentRotation = {0.0f, 0.0f, 0.0f, 1.0f};
+    form.Form_MouseDown(kLeft, 0, 150, 150);
+    Vec4 expected = state.CurrentRotation;
+    float fromX = 150, fromY = 150;
+    for (const Move& m : c.moves) {
+      form.Form_MouseMove(kLeft, 0, m.x, m.y);
+      const Vec4 step = ExpectedIncrement(
+          float((300.0 - 2.0 * fromX) / 300.0), float((2.0 * fromY - 300.0) / 300.0),
+          float((300.0 - 2.0 * m.x) / 300.0), float((2.0 * m.y - 300.0) / 300.0));
+      ASSERT_EQ(state.LastRotation, step) << "the step of the move to " << m.x << ", " << m.y;
+      EXPECT_EQ(state.CurrentRotation, expected)
+          << "the move to " << m.x << ", " << m.y << " turned the cube itself";
+      for (int pass = 0; pass < m.passesAfter; ++pass) {
+        Module1::ComposeQuats(expected, step, expected);
+        form.MainLoopIteration();
+        ASSERT_EQ(state.CurrentRotation, expected)
+            << "pass " << pass << " after the move to " << m.x << ", " << m.y;
+      }
+      fromX = m.x;
+      fromY = m.y;
+    }
+    form.Form_MouseUp(kLeft, 0, fromX, fromY);
+  }
 }
 
 TEST_F(Mouse, RightAndMiddleButtonsChangeNothingDuringASpin) {
