@@ -109,7 +109,9 @@ class FrameCounter:
 
     def span(self, pid, presented, timeout=DEFAULT_TIMEOUT):
         """Frames drawn and presented, wall seconds and cores busy from now until `presented`
-        more frames have been presented."""
+        more frames have been presented, and `swap_seconds`, the time between the first and the
+        last of those swaps as the viewer made them (the record's own clock: a test that polls
+        late on a busy machine does not stretch it)."""
         start = self.read()
         cpu, wall = cpu_seconds(pid), time.monotonic()
         wait_until(lambda: self.presented() - start[0] >= presented, timeout,
@@ -117,4 +119,5 @@ class FrameCounter:
         end = self.read()
         seconds = time.monotonic() - wall
         return types.SimpleNamespace(presented=end[0] - start[0], drawn=end[1] - start[1],
-                                     seconds=seconds, cores=(cpu_seconds(pid) - cpu) / seconds)
+                                     seconds=seconds, swap_seconds=end[2] - start[2],
+                                     cores=(cpu_seconds(pid) - cpu) / seconds)

@@ -70,8 +70,14 @@ LAYOUT = (1024, 768)
 LOST_DEADLINE = 2.0  # seconds
 # The headless outputs of sway, mutter and KWin, in frames per second.
 REFRESH_RATE = 60
-# Frames presented while hidden: at least a second's worth, at the wait's bound of 50 ms.
+# The viewer's bound on its wait for a frame callback, which a hidden window never gets.
+FRAME_WAIT = 0.05  # seconds
+# Frames presented while hidden: at least a second's worth, at the wait's bound.
 HIDDEN_FRAMES = 20
+# The least share of the output's rate that a spinning viewer presents, and of the bound's rate
+# (1 / FRAME_WAIT) that a hidden one does: fractions that a busy machine does not go below.
+SPINNING_RATE_FLOOR = 0.5
+HIDDEN_RATE_FLOOR = 0.5
 # How soon a close, or the last frame of a drag, comes after the compositor's close or the release:
 # promises of the viewer, which waits at most this long for a frame callback.
 CLOSE_DEADLINE = 0.2  # seconds
@@ -376,6 +382,12 @@ class Pacing(unittest.TestCase):
         span = counter.span(s.app.process.pid, presented=REFRESH_RATE, timeout=30)
         self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
         self.assertLessEqual(span.presented / span.seconds, 1.2 * REFRESH_RATE, span)
+        # Nor fewer: a swap that sat out its wait's bound for a frame callback that came would
+        # turn the cube at the bound's 20 frames a second, and judder. Measured on the viewer's
+        # own swaps, at least half the output's rate: 51 to 60 here on an idle machine, 39 to 50
+        # on two cores kept busy.
+        self.assertGreaterEqual(span.presented / span.swap_seconds,
+                                SPINNING_RATE_FLOOR * REFRESH_RATE, span)
 
     @only_on("sway")
     def test_hidden_it_goes_on_slowly_in_flat_memory_and_closes_at_once(self):
@@ -394,6 +406,9 @@ class Pacing(unittest.TestCase):
         span = counter.span(pid, presented=HIDDEN_FRAMES, timeout=30)
         self.assertLessEqual(resident_mib(pid) - resident, 16, "memory grows while hidden")
         self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
+        # The wait ends at its bound, not later: a longer one would also be sat out by a close.
+        self.assertGreaterEqual(span.presented / span.swap_seconds,
+                                HIDDEN_RATE_FLOOR / FRAME_WAIT, span)
         s.compositor.kill_view('title="Lumetra"')
         closed = time.monotonic()
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
