@@ -11,13 +11,14 @@ Exits with status 77 (skipped) when the build named is absent."""
 
 import contextlib
 import os
+import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import viewers  # noqa: E402
-from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, wait_until  # noqa: E402
+from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, scaled, wait_until  # noqa: E402
 from scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
 from scene import BOX, CLIENT, MAIN  # noqa: E402
 
@@ -27,6 +28,9 @@ SKIPPED = 77
 # Where the window is put, so that the pointer can go 110 pixels above the client area and 140
 # below it while staying on the 1024 x 768 screen.
 WINDOW_PLACE = (300, 200)
+# The Windows program that takes the mouse capture away from the viewer (tests/support).
+TAKE_CAPTURE = os.environ.get("LUMETRA_WINDOWS_TAKE_CAPTURE",
+                              "build/windows/tests/support/take-capture/take-capture.exe")
 # The X core protocol's numbers of the buttons.
 BUTTONS = {"left": 1, "middle": 2, "right": 3}
 
@@ -177,6 +181,38 @@ class FatalError(unittest.TestCase):
         self.assertEqual(said, ["lumetra: " + FATAL_TEXT])
         self.assertEqual(x.windows(BOX, visible=False), [])
         self.assertEqual(x.windows(MAIN, visible=False), [])
+
+
+class CaptureTakenMidDrag(unittest.TestCase):
+    """Another window takes the mouse capture in the middle of a drag (a dialog, a menu, another
+    program sharing the input), as tests/support/take-capture does under Wine: the release will
+    go there, so the drag ends at once. Moving back over the window with the button still held
+    must not turn the cube."""
+
+    def test_the_drag_ends_and_moves_with_the_button_held_turn_nothing(self):
+        if VIEWER.name != "windows":
+            self.skipTest("Windows' capture, under Wine")
+        if not os.path.isfile(TAKE_CAPTURE):
+            self.skipTest("no %s (the Windows build makes it)" % TAKE_CAPTURE)
+        s = Session(self)
+        s.main_window()
+        s.move((150, 150))
+        s.press()
+        try:
+            taker = subprocess.run(["wine", TAKE_CAPTURE], env=s.x.env(VIEWER.prefix().env()),
+                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                   timeout=scaled(60))
+            self.assertEqual((taker.returncode, taker.stdout.strip()),
+                             (0, "took the capture from Lumetra"), taker.stderr)
+            # The capture is back with nobody; the X server still holds the button down.
+            for point in ((170, 150), (190, 160), (150, 200)):
+                s.move(point)
+            s.assert_still(self, s.first)
+        finally:
+            s.release()
+        # A new drag turns the cube as ever.
+        s.drag((150, 150), (170, 150))
+        s.wait_for_change(s.first, "the cube to turn after the next drag")
 
 
 class SameFrameAsLinux(unittest.TestCase):
