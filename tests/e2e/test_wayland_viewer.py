@@ -217,6 +217,29 @@ class Session(ViewerSession):
         return self.compositor.windows(MAIN) if hasattr(self.compositor, "windows") else None
 
 
+def attached_buffers(log):
+    """The sizes of the buffers the viewer attached to its window's surface, in order, from its
+    protocol log (WAYLAND_DEBUG=client): each buffer's size as its creation request carries it,
+    whether shared memory, dma-buf or wl_drm made it."""
+    created = {}
+    surface = None
+    attached = []
+    for line in log.splitlines():
+        m = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", line)
+        if m and surface is None:
+            surface = m.group(1)
+        m = (re.search(r"create_buffer\(new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),", line) or
+             re.search(r"create_immed\(new id wl_buffer@(\d+), (\d+), (\d+),", line) or
+             re.search(r"create_prime_buffer\(new id wl_buffer@(\d+), [^,]+, (\d+), (\d+),",
+                       line))
+        if m:
+            created[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+        m = re.search(r"-> wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", line)
+        if m and m.group(1) == surface:
+            attached.append(created.get(m.group(2)))
+    return attached
+
+
 def skip_without(test, feature):
     """Skips the test where COMPOSITOR lacks the feature, saying why."""
     missing = COMPOSITORS[COMPOSITOR][0](1).missing(feature)
@@ -285,11 +308,15 @@ class ScaledOutput(unittest.TestCase):
 
     def test_at_scale_1_5_a_450_by_450_buffer_shows_through_a_300_by_300_viewport(self):
         skip_without(self, "fractional scale")
-        s = Session(self, scale=1.5)
+        s = Session(self, scale=1.5, env={"WAYLAND_DEBUG": "client"})
         s.main_window()
         self.assertEqual(s.rect[2:], (CLIENT, CLIENT))
         picture = s.first
         self.assertEqual((picture.width, picture.height), (450, 450))
+        # The compositor's picture is 450 x 450 whatever the buffer: a 300 x 300 one would only
+        # be enlarged, unsharp. The buffer the viewer shows is the output's pixels.
+        buffers = attached_buffers(s.app.stderr())
+        self.assertEqual(buffers[-1:], [(450, 450)], "the buffers attached: %s" % buffers)
         # Drawn at 450 x 450, not 300 x 300 stretched: the face's colours are the scene's, and
         # its edges are sharp, each pixel either the face's or the background's black.
         assert_lit_front_face_on_black(self, picture, 450)
@@ -297,6 +324,18 @@ class ScaledOutput(unittest.TestCase):
         row = picture.rows[(top + bottom) // 2][left - 3:right + 4]
         blurred = [p for p in row if p != (0, 0, 0) and p[1] < 120]
         self.assertEqual(blurred, [], "colours between the face and the background")
+        # Whatever the light's colour: the face's outermost pixel on each side, across its middle,
+        # is the face's own colour, as the pixel three further in shows it.
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        for side, edge, inner in (("left", (left, cy), (left + 3, cy)),
+                                  ("right", (right, cy), (right - 3, cy)),
+                                  ("top", (cx, top), (cx, top + 3)),
+                                  ("bottom", (cx, bottom), (cx, bottom - 3))):
+            with self.subTest(side):
+                self.assertLessEqual(
+                    max(abs(a - b) for a, b in zip(picture.pixel(*edge), picture.pixel(*inner))),
+                    8, "blended: %s at the edge, %s inside" % (picture.pixel(*edge),
+                                                               picture.pixel(*inner)))
         s.drag((150, 290), (150, 140), keys=("shift",))
         s.wait_for_picture(cube_of_scale(1.5, 450), "the cube at 1.5")
 
