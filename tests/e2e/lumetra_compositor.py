@@ -9,7 +9,8 @@ Every compositor class offers the same interface to the tests:
     compositor.env(extra)                  a client's environment (lumetra_e2e.Program uses it)
     compositor.layout                      (width, height) of the output in logical pixels
     compositor.scale                       the output's scale (1, 2, 1.5)
-    compositor.main_window(title, client)  a Window once the viewer's first frame shows
+    compositor.main_window(title, client)  a Window once the compositor shows it, found by what
+                                           the compositor says of it (title, app id, surface)
     compositor.screenshot(rect)            pixels of (x, y, w, h) of the layout, at the scale
     compositor.pointer()                   move_to(x, y), press(button), release(button)
     compositor.hold_keys(*keys)            a context holding modifiers ("shift", "ctrl")
@@ -28,7 +29,6 @@ import tempfile
 import types
 
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
-from scene import face_half_width, lit
 
 
 BUS_CONFIG = """<busconfig>
@@ -48,48 +48,6 @@ def Window(rect, title=None, app_id=None, **extra):
     """A top-level window as a compositor reports it: its client area `rect` (x, y, width,
     height) in layout pixels, its title and app id where the compositor tells them."""
     return types.SimpleNamespace(rect=tuple(rect), title=title, app_id=app_id, **extra)
-
-
-def face_centre(picture, half):
-    """(centre x, centre y) of the unrotated cube's face in a picture, when one of half width
-    `half` shows."""
-    box = picture.bounding_box(lambda p: lit(p) and p[1] > 120 and p[1] - p[0] > 15)
-    if box is None:
-        return None
-    left, top, right, bottom = box
-    if abs(right - left + 1 - 2 * half) > 2 or abs(bottom - top + 1 - 2 * half) > 2:
-        return None
-    return (left + right) / 2, (top + bottom) / 2
-
-
-def find_client(screenshot, client, scale, timeout=DEFAULT_TIMEOUT):
-    """The Window whose client area of client x client output pixels shows the unrotated cube
-    (centred in it), found in the output's screenshot(rect) (rect in layout pixels, None for the
-    whole output), for a compositor that names its windows to nobody. Compositors zoom or fade a
-    new window in: its place is known once two pictures in a row agree on it. Only the first
-    look takes the whole output, which is slow to read on a busy machine."""
-    half = face_half_width(1.0, client)
-    seen = [None, None]  # the place (layout pixels) and its picture
-
-    def found():
-        if seen[0] is None:
-            centre = face_centre(screenshot(), half)
-            if centre is not None:
-                left, top = ((c - (client - 1) / 2) / scale for c in centre)
-                seen[0] = (left, top, round(client / scale), round(client / scale))
-            return None
-        picture = screenshot(seen[0])
-        centre = face_centre(picture, half)
-        if centre != ((client - 1) / 2, (client - 1) / 2):
-            seen[:] = [None, None]
-            return None
-        if picture.rows == seen[1]:
-            return seen[0]
-        seen[1] = picture.rows
-        return None
-    # In the layout's units: at scale 2 a client area may start on an odd pixel of the output,
-    # half a layout pixel.
-    return Window(wait_until(found, timeout=timeout, what="the viewer's first frame"))
 
 
 def crop(picture, rect):

@@ -342,16 +342,26 @@ class XServer:
 
     def wait_for_picture(self, window, predicate, what="the picture", timeout=DEFAULT_TIMEOUT):
         """The window's first capture for which predicate(picture) holds. While the window is
-        not viewable (a window manager may still be mapping it) it has no picture to test."""
+        not viewable it has no picture to test, and a window manager mapping it, or Wine
+        restoring it from a minimise, may unmap it again just after it showed: a capture that
+        fails is tried again until the deadline, which names the last failure."""
+        failed = [None]
+
         def probe():
             try:
                 picture = self.capture(window)
-            except subprocess.CalledProcessError:
-                if self.info(window).viewable:
-                    raise
+            except subprocess.CalledProcessError as e:
+                failed[0] = "xwd failed (%d): %s" % (e.returncode, (e.stderr or b"").decode(
+                    errors="replace").strip())
                 return None
+            failed[0] = None
             return picture if predicate(picture) else None
-        return wait_until(probe, timeout, what)
+        try:
+            return wait_until(probe, timeout, what)
+        except WaitTimeout as e:
+            if failed[0] is None:
+                raise
+            raise WaitTimeout("%s; the last capture: %s" % (e, failed[0])) from None
 
     def wait_for_change(self, window, previous, what="the picture to change",
                         timeout=DEFAULT_TIMEOUT):
@@ -414,6 +424,10 @@ class ExitStatus(int):
         return "; its standard error:\n" + stderr.rstrip("\n") + "\n"
 
 
+# A line of libwayland's protocol log: "[   1234.567]  -> wl_surface@3.commit()".
+PROTOCOL_LOG_LINE = re.compile(r"\[ *\d+\.\d+\] ")
+
+
 class Program:
     """A program started on an XServer, killed at the latest when the server stops. Its standard
     error goes to a file, read with stderr()."""
@@ -439,6 +453,18 @@ class Program:
                               % (timeout, ExitStatus.describe(self.stderr()))) from None
 
     def stderr(self):
+        """What the program wrote on standard error, less libwayland's protocol log
+        (WAYLAND_DEBUG), which protocol_log() gives."""
+        return "".join(line for line in self._written().splitlines(keepends=True)
+                       if not PROTOCOL_LOG_LINE.match(line))
+
+    def protocol_log(self):
+        """libwayland's log of the program's requests and events (WAYLAND_DEBUG=client), one
+        message a line, as far as it has been written."""
+        return "".join(line for line in self._written().splitlines(keepends=True)
+                       if PROTOCOL_LOG_LINE.match(line))
+
+    def _written(self):
         self._stderr.seek(0)
         return self._stderr.read().decode(errors="replace")
 

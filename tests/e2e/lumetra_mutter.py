@@ -6,13 +6,14 @@ python3-gi with GStreamer's introspection data (Debian's /usr/bin/python3 has th
 
     with Mutter() as mutter:                  # 1024 x 768; scale=2: 1600 x 1200 at scale 2
         app = Program(mutter, [binary])
-        window = mutter.main_window("^Lumetra$", 300)    # found by its first frame
+        window = mutter.main_window("^Lumetra$", 300)    # where mutter puts the pointer on it
         pointer = mutter.pointer(); pointer.move_to(x, y); pointer.press(); ...
         picture = mutter.screenshot(window.rect)
 
 mutter draws no title bars for Wayland clients: libdecor draws the viewer's. It names no
-window to D-Bus, so main_window() finds the client area by its picture (the unrotated cube is
-centred in it) and learns the title and app id from the viewer's own protocol log where asked."""
+window to D-Bus, so its clients keep a protocol log (WAYLAND_DEBUG=client) and main_window()
+finds the window's surface where mutter tells the client the pointer is on it; the title and app
+id are in that log too."""
 
 import os
 import re
@@ -20,7 +21,7 @@ import shutil
 import socket
 import time
 
-from lumetra_compositor import Compositor, find_client, rgb_image
+from lumetra_compositor import Compositor, Window, rgb_image
 from lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, wait_until
 
 MONITOR = "Meta-0"
@@ -32,6 +33,57 @@ BTN = {"left": 0x110, "right": 0x111, "middle": 0x112}
 KEYSYMS = {"shift": 0xffe1, "ctrl": 0xffe3, "alt": 0xffe9, "F4": 0xffc1}
 # The libdecor title bar's close button, from the client area's top-right corner.
 CLOSE_BUTTON = (-17, -12)
+
+
+# The pointer's sweep over the output, in layout pixels: every POINTER_SWEEP pixels, each column
+# and row a 64th of a pixel past the whole one by its number (1, 2, ...), so that a position on
+# a surface tells which point of the sweep it was; a window lies on whole (or, scaled, half)
+# layout pixels.
+POINTER_SWEEP = 100
+SWEEP_MARK = 1 / 64
+
+
+def sweep_points(length):
+    return [POINTER_SWEEP / 2 + POINTER_SWEEP * i + SWEEP_MARK * (i + 1)
+            for i in range(int((length - POINTER_SWEEP / 2) // POINTER_SWEEP) + 1)]
+
+
+def toplevel_surface(log):
+    """The number of the surface a client made its xdg_toplevel of, from its protocol log."""
+    m = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)
+    return m and m.group(1)
+
+
+def pointer_origins(log, surface, xs, ys, side):
+    """(the layout position of `surface`'s top-left corner, the surface-local position) at each
+    pointer event on it in the protocol log whose position is one of the sweep's points xs x ys,
+    a point once: the events of the client's first pointer (libdecor binds one of its own)."""
+    origins = []
+    over = None
+    first = re.search(r"get_pointer\(new id wl_pointer@(\d+)\)", log)
+    if first is None:
+        return origins
+
+    def of(position, points):
+        found = {round((p - position) * 2) / 2 for p in points
+                 if abs((p - position) * 2 - round((p - position) * 2)) < 1e-3}
+        return found.pop() if len(found) == 1 else None
+    events = r"wl_pointer@%s\.(enter|leave|motion)\(([^)]*)\)" % first.group(1)
+    for m in re.finditer(events, log):
+        kind, args = m.group(1), [a.strip() for a in m.group(2).split(",")]
+        if kind == "leave":
+            over = None
+            continue
+        if kind == "enter":
+            over = args[1].split("@")[-1]
+        if over != surface or surface is None:
+            continue
+        sx, sy = float(args[-2]), float(args[-1])
+        origin = (of(sx, xs), of(sy, ys))
+        if (None not in origin and 0 <= sx < side and 0 <= sy < side and
+                (not origins or origins[-1][1] != (sx, sy))):
+            origins.append((origin, (sx, sy)))
+    return origins
 
 
 def mutter_missing():
@@ -191,13 +243,39 @@ class Mutter(Compositor):
 
     # Windows
 
+    def env(self, extra=None):
+        """A client's environment; its protocol log on (WAYLAND_DEBUG=client): mutter names its
+        windows to nobody, but tells each client where the pointer is on its surfaces."""
+        env = super().env()
+        env["WAYLAND_DEBUG"] = "client"
+        env.update(extra or {})
+        return env
+
     def main_window(self, title, client, timeout=DEFAULT_TIMEOUT):
-        """The window whose client area of client x client pixels (at the output's scale) shows
-        the unrotated cube, once it shows: its rectangle in the layout."""
+        """The window of the newest client, a top-level of client x client pixels (at the
+        output's scale), once mutter shows it: its place in the layout, from where mutter says
+        the pointer is on the window's surface as the pointer sweeps the output (the points of
+        POINTER_SWEEP). `title` is the client's to tell (its protocol log has it)."""
+        program = self._programs[-1]
+        side = client / self.scale
+        xs, ys = sweep_points(self.layout[0]), sweep_points(self.layout[1])
+
+        def placed():
+            log = program.protocol_log()
+            origins = pointer_origins(log, toplevel_surface(log), xs, ys, side)
+            # Two points of the sweep agree once mutter's animation of a new window has ended.
+            if len(origins) >= 2 and origins[-1][0] == origins[-2][0]:
+                return origins[-1][0]
+            for y in ys:
+                for x in xs:
+                    self.pointer().move_to(x, y)
+            return None
         try:
-            return find_client(self.screenshot, client, self.scale, timeout)
+            x, y = wait_until(placed, timeout=timeout,
+                              what="mutter to show the pointer on the viewer's window")
         except WaitTimeout as e:
             raise WaitTimeout("%s; mutter's log:\n%s" % (e, self.log()[-3000:])) from None
+        return Window((x, y, side, side))
 
     def close_window(self, window):
         """Alt+F4, mutter's own binding for closing the focused window."""

@@ -15,6 +15,7 @@ Standard library only, with weston, weston-screenshooter and ImageMagick's conve
 xdotool and xwd (on an X server). Everything stops with the test (its cleanups)."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -29,6 +30,13 @@ SIZE = (1024, 768)
 # start outside weston's window and enter it (weston follows the X pointer from its first
 # EnterNotify; a pointer that was inside from the start stayed at the output's corner).
 X_SCREEN = "%dx%dx24" % (SIZE[0] + 64, SIZE[1] + 64)
+
+
+# A top-level window in the output of `weston-debug scene-graph`: its title, app id and place.
+SCENE_GRAPH_TOPLEVEL = re.compile(
+    r"View \d+ \(role xdg_toplevel, PID (?P<pid>\d+), surface ID \d+, "
+    r"top-level window '(.*)' of (.*), 0x[0-9a-f]+\):\n"
+    r"\s*position: \((-?[\d.]+), (-?[\d.]+)\) -> \((-?[\d.]+), (-?[\d.]+)\)")
 
 
 def weston_missing():
@@ -55,7 +63,8 @@ class Weston:
             backend = ["--backend=headless-backend.so", "--debug"]
             compositor_env = self._own_env()
         else:
-            backend = ["--backend=x11-backend.so"]
+            # --debug: the scene graph (weston-debug) tells where each window is.
+            backend = ["--backend=x11-backend.so", "--debug"]
             x_server.xdotool("mousemove", SIZE[0] + 32, SIZE[1] + 32)
             compositor_env = self._own_env({"DISPLAY": x_server.display})
         self._process = subprocess.Popen(
@@ -166,8 +175,8 @@ def write_blank_cursor_theme(folder):
 class WestonDesktop:
     """weston on an Xvfb of its own (the x11 backend, whose seat follows the X server's pointer
     and keyboard), with the compositor interface of lumetra_compositor: input through XTEST on
-    the Xvfb, pictures of its screen. weston names its windows to nobody, so main_window() finds
-    the client area by its picture."""
+    the Xvfb, pictures of its screen. main_window() finds the window where weston's scene graph
+    (weston-debug, which --debug allows) lists it, by its title."""
 
     name = "weston"
 
@@ -224,8 +233,32 @@ class WestonDesktop:
         return self.weston.log()
 
     def main_window(self, title, client, timeout=DEFAULT_TIMEOUT):
-        from lumetra_compositor import find_client
-        return find_client(self.screenshot, client, self.scale, timeout)
+        """The top-level window whose title matches `title`, once weston shows it with a client
+        area of client x client pixels: its place as weston's scene graph says it."""
+        side = client / self.scale
+
+        def shown():
+            for view in self.windows(title):
+                if view.rect[2:] == (side, side):
+                    return view
+            return None
+        return wait_until(shown, timeout=timeout,
+                          what="a window titled %r of %g x %g in weston's scene graph"
+                          % (title, side, side))
+
+    def windows(self, title):
+        """The top-level windows whose title matches the regular expression `title`, as
+        weston's scene graph lists them (lumetra_compositor.Window)."""
+        from lumetra_compositor import Window
+        graph = self.run("weston-debug", "scene-graph")
+        found = []
+        for m in SCENE_GRAPH_TOPLEVEL.finditer(graph):
+            _, name, app_id, x1, y1, x2, y2 = m.groups()
+            if re.search(title, name):
+                x1, y1, x2, y2 = (float(v) for v in (x1, y1, x2, y2))
+                found.append(Window((x1, y1, x2 - x1, y2 - y1), title=name, app_id=app_id,
+                                    pid=int(m.group("pid"))))
+        return found
 
     def screenshot(self, rect=None):
         return self.weston.screenshot(rect and [round(v) for v in rect])

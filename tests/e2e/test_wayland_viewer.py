@@ -157,8 +157,8 @@ class Session(ViewerSession):
 
     def main_window(self):
         try:
-            # Where the compositor names no windows, the first frame is sought in pictures of the
-            # whole output, slow on a busy machine.
+            # Found by what the compositor says of it (title, app id, surface), not by its
+            # picture; its first frame may take a minute on a busy machine.
             self.window = self.compositor.main_window(MAIN, self.client, timeout=60)
         except WaitTimeout as e:
             state = "still running" if self.app.running() else "ended with %r" % self.app.wait()
@@ -259,7 +259,7 @@ class MainWindow(ViewerScenarios, unittest.TestCase):
             # own protocol log.
             s = Session(self, env={"WAYLAND_DEBUG": "client"})
             s.main_window()
-            log = s.app.stderr()
+            log = s.app.protocol_log()
             title = re.findall(r'xdg_toplevel@\d+\.set_title\("([^"]*)"\)', log)[0]
             app_id = re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', log)[0]
         self.assertEqual(title, "Lumetra")
@@ -315,7 +315,7 @@ class ScaledOutput(unittest.TestCase):
         self.assertEqual((picture.width, picture.height), (450, 450))
         # The compositor's picture is 450 x 450 whatever the buffer: a 300 x 300 one would only
         # be enlarged, unsharp. The buffer the viewer shows is the output's pixels.
-        buffers = attached_buffers(s.app.stderr())
+        buffers = attached_buffers(s.app.protocol_log())
         self.assertEqual(buffers[-1:], [(450, 450)], "the buffers attached: %s" % buffers)
         # Drawn at 450 x 450, not 300 x 300 stretched: the face's colours are the scene's, and
         # its edges are sharp, each pixel either the face's or the background's black.
