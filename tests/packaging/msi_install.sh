@@ -86,6 +86,19 @@ PY
 # would copy the shortcut into the desktop's own menus, outside the prefix.
 export WINEPREFIX=$work/msi-wineprefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# wineserver_gone: every process of the prefix has ended and its wineserver with them, which
+# writes the registry files as it goes; within a deadline, as the last program's end can take
+# long on a busy machine.
+wineserver_gone() {
+  timeout "$(scaled 60)" wineserver -w ||
+    fail "the prefix's wineserver was still running after $(scaled 60) s"
+}
+# A wineserver left from an earlier run keeps serving the prefix's path, and a new folder there
+# may even get the old one's inode: it goes before the prefix is made again.
+if [[ -d $WINEPREFIX ]]; then
+  timeout "$(scaled 20)" wineserver -k 2>/dev/null || true
+  wineserver_gone
+fi
 rm -rf "$WINEPREFIX"
 viewer=
 cleanup() {
@@ -94,7 +107,7 @@ cleanup() {
 }
 trap cleanup EXIT
 timeout "$(scaled 120)" wineboot -i >"$work/msi-wineboot.log" 2>&1 || { cat "$work/msi-wineboot.log"; fail "wineboot"; }
-timeout "$(scaled 60)" wineserver -w
+wineserver_gone
 drive=$WINEPREFIX/drive_c
 snapshot() {
   (cd "$drive" && find . | LC_ALL=C sort) >"$work/msi-files-$1.txt"
@@ -105,7 +118,7 @@ snapshot before
 
 timeout "$(scaled 120)" wine msiexec /i "$msi" /qn >"$work/msi-install.log" 2>&1 ||
   { cat "$work/msi-install.log"; fail "msiexec /i $(basename "$msi") /qn"; }
-timeout "$(scaled 60)" wineserver -w
+wineserver_gone
 snapshot installed
 
 installed="$drive/Program Files/Lumetra"
@@ -193,7 +206,7 @@ close_viewer "$work/msi-wine.log"
 # --- Uninstalled -------------------------------------------------------------------------------
 timeout "$(scaled 120)" wine msiexec /x "$msi" /qn >"$work/msi-uninstall.log" 2>&1 ||
   { cat "$work/msi-uninstall.log"; fail "msiexec /x $(basename "$msi") /qn"; }
-timeout "$(scaled 60)" wineserver -w
+wineserver_gone
 snapshot removed
 
 # Only Windows Installer's own cache folder may stay, empty.
@@ -203,12 +216,22 @@ left=$(comm -13 "$work/msi-files-before.txt" "$work/msi-files-removed.txt" | gre
   fail "windows/Installer keeps: $(ls -A "$drive/windows/Installer")"
 # Of the keys the install made, only Windows Installer's own empty roots may stay: none named
 # after the product, its upgrade code or a component (GUIDs, plain or packed into 32 digits).
+# keys_left HIVE: the keys of HIVE's copy after the removal that the install left behind.
+keys_left() {
+  local gained
+  gained=$(python3 "$tests/wine_registry.py" "$work/msi-$1-before.reg" "$work/msi-$1-removed.reg")
+  grep -vE '^Software\\\\(Classes\\\\Installer|Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer)(\\\\[^ ]+)* \(empty\)$' <<<"$gained" || true
+  grep -E '[0-9A-Fa-f]{32}|[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-' <<<"$gained" || true
+}
+# The registry files are the wineserver's to write: read again, within a deadline, until they
+# hold none of those keys.
+for _ in $(seq 1 "$(polls 30)"); do
+  [[ -z $(keys_left system)$(keys_left user) ]] && break
+  sleep 0.1
+  snapshot removed
+done
 for hive in system user; do
-  gained=$(python3 "$tests/wine_registry.py" "$work/msi-$hive-before.reg" "$work/msi-$hive-removed.reg")
-  left=$(
-    grep -vE '^Software\\\\(Classes\\\\Installer|Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer)(\\\\[^ ]+)* \(empty\)$' <<<"$gained" || true
-    grep -E '[0-9A-Fa-f]{32}|[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-' <<<"$gained" || true
-  )
+  left=$(keys_left "$hive")
   [[ -z $left ]] || fail "$hive.reg keys left after msiexec /x:"$'\n'"$left"
 done
 timeout "$(scaled 60)" wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall-after.txt" || true
