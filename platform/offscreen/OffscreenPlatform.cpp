@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/Twips.h"
+#include "platform/common/HandleCasts.h"
+#include "platform/common/Twips.h"
 #include "platform/offscreen/OffscreenBackend.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/HandleCasts.h"
 #include "platform/wayland/WaylandBackend.h"
 
 namespace Wayland {

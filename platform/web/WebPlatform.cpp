@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/Twips.h"
+#include "platform/common/HandleCasts.h"
+#include "platform/common/Twips.h"
 #include "platform/web/WebBackend.h"
 
 namespace Web {

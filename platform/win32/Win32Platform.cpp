@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
-#include "platform/Twips.h"
+#include "platform/common/Twips.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Dpi.h"
 

@@ -2,6 +2,7 @@
 // The platform seam on Xlib and GLX: the main window's life from creation to the end of the
 // program, its questions and the event pump. See X11Backend.h for what this backend does and does
 // not do.
+#include "platform/common/HandleCasts.h"
 #include "platform/x11/X11Backend.h"
 
 #include <cstdio>
