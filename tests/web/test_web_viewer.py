@@ -3,8 +3,8 @@
 spinning, stopping and scaling with the mouse, a burst of moves taken as one, drags past the
 canvas's edges, the other buttons, touch and pen, a device pixel ratio of 2 and a change of it,
 one drawn frame per displayed frame, a hidden tab, the fatal box where the browser gives no
-WebGL, the first frame at the start's next animation frames, the page's weight, and the context released when the page
-is left.
+WebGL, the first frame at the start's next animation frames, the page's weight, and the context
+released when the page is left.
 
     test_web_viewer.py [unittest options]     # the page in $LUMETRA_WEB_BUILD (build/web)
 
