@@ -36,15 +36,16 @@ CLOSE_BUTTON = (-17, -12)
 
 
 # The pointer's sweep over the output, in layout pixels: every POINTER_SWEEP pixels, each column
-# and row a 64th of a pixel past the whole one by its number (1, 2, ...), so that a position on
-# a surface tells which point of the sweep it was; a window lies on whole (or, scaled, half)
-# layout pixels.
+# and row an odd number of 128ths of a pixel past the whole one (1, 3, 5, ... by its number), so
+# that a position on a surface tells which point of the sweep it was, a window lying on whole (or,
+# scaled, half) layout pixels. A window that mutter still draws enlarged or shrunk as it maps it
+# gives positions of no point: twice or half a point's fraction is no point's.
 POINTER_SWEEP = 100
-SWEEP_MARK = 1 / 64
+SWEEP_MARK = 1 / 128
 
 
 def sweep_points(length):
-    return [POINTER_SWEEP / 2 + POINTER_SWEEP * i + SWEEP_MARK * (i + 1)
+    return [POINTER_SWEEP / 2 + POINTER_SWEEP * i + SWEEP_MARK * (2 * i + 1)
             for i in range(int((length - POINTER_SWEEP / 2) // POINTER_SWEEP) + 1)]
 
 
