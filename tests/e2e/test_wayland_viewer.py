@@ -75,7 +75,8 @@ FRAME_WAIT = 0.05  # seconds
 # Frames presented while hidden: at least a second's worth, at the wait's bound.
 HIDDEN_FRAMES = 20
 # The least share of the output's rate that a spinning viewer presents, and of the bound's rate
-# (1 / FRAME_WAIT) that a hidden one does: fractions that a busy machine does not go below.
+# (1 / FRAME_WAIT) that a hidden one does: fractions that a busy machine does not go below (the
+# sanitizers' slower frames stretch their periods, as promised() says).
 SPINNING_RATE_FLOOR = 0.5
 HIDDEN_RATE_FLOOR = 0.5
 # How soon a close, or the last frame of a drag, comes after the compositor's close or the release:
@@ -425,8 +426,9 @@ class Pacing(unittest.TestCase):
         # turn the cube at the bound's 20 frames a second, and judder. Measured on the viewer's
         # own swaps, at least half the output's rate: 51 to 60 here on an idle machine, 39 to 50
         # on two cores kept busy.
-        self.assertGreaterEqual(span.presented / span.swap_seconds,
-                                SPINNING_RATE_FLOOR * REFRESH_RATE, span)
+        self.assertLessEqual(span.swap_seconds / span.presented,
+                             promised(1 / (SPINNING_RATE_FLOOR * REFRESH_RATE)),
+                             "seconds a frame; %s" % span)
 
     @only_on("sway")
     def test_hidden_it_goes_on_slowly_in_flat_memory_and_closes_at_once(self):
@@ -446,8 +448,8 @@ class Pacing(unittest.TestCase):
         self.assertLessEqual(resident_mib(pid) - resident, 16, "memory grows while hidden")
         self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
         # The wait ends at its bound, not later: a longer one would also be sat out by a close.
-        self.assertGreaterEqual(span.presented / span.swap_seconds,
-                                HIDDEN_RATE_FLOOR / FRAME_WAIT, span)
+        self.assertLessEqual(span.swap_seconds / span.presented,
+                             promised(FRAME_WAIT / HIDDEN_RATE_FLOOR), "seconds a frame; %s" % span)
         s.compositor.kill_view('title="Lumetra"')
         closed = time.monotonic()
         self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
