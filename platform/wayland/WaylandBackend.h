@@ -211,6 +211,9 @@ void WaitAndDispatch(Backend& b);
 void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadlineNs,
                         bool (*done)(const Backend&));
 std::int64_t MonotonicNs();
+// Sends what is buffered and dispatches every event until the compositor has answered all of it;
+// a lost connection, or a compositor silent for kAnswerTime, ends the program.
+void SyncWithCompositor(Backend& b);
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 

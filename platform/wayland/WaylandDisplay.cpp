@@ -238,6 +238,10 @@ void Disconnect(Backend& b) {
   b.display = nullptr;
 }
 
+void SyncWithCompositor(Backend& b) {
+  if (RoundTripBy(b.display, MonotonicNs() + kAnswerTimeNs) != RoundTrip::kAnswered) ExitLost();
+}
+
 void Flush(Backend& b) {
   // EAGAIN: the socket is full for now; the rest goes with the next flush.
   if (wl_display_flush(b.display) < 0 && errno != EAGAIN) ExitLost();

@@ -155,6 +155,19 @@ libdecor_interface DecorInterface() {
 
 libdecor_interface kDecorInterface = DecorInterface();
 
+// libdecor learns the compositor's globals, and its plugin binds its own, from events that only a
+// dispatch delivers; its plugin's teardown destroys those bindings unchecked, so a context torn
+// down before them (a failed GL set-up ends the program before the first pump) crashed. The first
+// round trip brings the globals, which they bind; the second, what the bindings send (the shm
+// formats, the seat's capabilities, the outputs).
+libdecor* NewDecorContext(Backend& b) {
+  libdecor* context = libdecor_new(b.display, &kDecorInterface);
+  if (context == nullptr) return nullptr;
+  SyncWithCompositor(b);
+  SyncWithCompositor(b);
+  return context;
+}
+
 void ListenToSurface(Backend& b) {
   wl_surface_add_listener(b.surface, &kSurfaceListener, nullptr);
   if (b.fractionalScale != nullptr)
@@ -226,7 +239,7 @@ void CreateMainSurface(Backend& b) {
   ListenToSurface(b);
   b.logicalWidth = b.designWidth;
   b.logicalHeight = b.designHeight;
-  if (b.decorationManager == nullptr) b.decorContext = libdecor_new(b.display, &kDecorInterface);
+  if (b.decorationManager == nullptr) b.decorContext = NewDecorContext(b);
   ToplevelListeners listeners;
   listeners.surface = &kXdgSurfaceListener;
   listeners.toplevel = &kToplevelListener;

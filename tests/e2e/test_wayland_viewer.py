@@ -3,9 +3,9 @@
 Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter, KDE's KWin and
 weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
 id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
-edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies. On sway
-also sizes the compositor proposes, a hidden window's close, the fatal box when EGL has no
-configuration and the set-up failures; and libdecor's title bar under weston, which offers no
+edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, the
+set-up failures. On sway also sizes the compositor proposes, a hidden window's close, the fatal box
+when EGL has no configuration; and libdecor's title bar under weston, which offers no
 xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's
 pointer).
 
@@ -632,9 +632,10 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertGreater(lighter, 50, "nothing drawn on the band")
 
 
-@only_on("sway")
 class SetupFailures(unittest.TestCase):
     def test_each_failing_egl_call_is_named_on_one_line_and_no_window_is_left(self):
+        # On a compositor without server-side title bars the window is libdecor's, which is torn
+        # down before anything of it was ever shown.
         for call, expected in [
                 ("eglCreateWindowSurface", "lumetra: could not set the pixel format of the window\n"),
                 ("eglCreateContext", "lumetra: could not create the OpenGL rendering context\n"),
@@ -642,9 +643,10 @@ class SetupFailures(unittest.TestCase):
                  "lumetra: could not make the OpenGL rendering context current\n")]:
             with self.subTest(call):
                 s = Session(self, env=egl_fault(call))
-                self.assertEqual(s.app.wait(timeout=10.0), 1)
+                self.assertEqual(s.app.wait(timeout=10.0), 1, s.app.stderr())
                 self.assertEqual(s.app.stderr(), expected)
-                self.assertEqual(s.compositor.views(MAIN), [], "a window is left")
+                if s.windows() is not None:
+                    self.assertEqual(s.windows(), [], "a window is left")
                 s.compositor.stop()
 
 
