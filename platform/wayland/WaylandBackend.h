@@ -41,6 +41,7 @@ struct xdg_surface_listener;
 struct xdg_toplevel_listener;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct zxdg_toplevel_decoration_v1_listener;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
 struct wp_viewporter;
@@ -86,6 +87,7 @@ struct Toplevel {
 struct ToplevelListeners {
   const xdg_surface_listener* surface = nullptr;
   const xdg_toplevel_listener* toplevel = nullptr;
+  const zxdg_toplevel_decoration_v1_listener* decoration = nullptr;  // may be null
   libdecor_frame_interface* frame = nullptr;
   void* data = nullptr;
 };
@@ -158,6 +160,11 @@ struct Backend {
   // The compositor (or libdecor) asked to close; the pump unloads the window once the dispatch
   // has returned, since libdecor must not be torn down from inside its own callbacks.
   bool closeRequested = false;
+  // The compositor answered the request for its title bar with client_side: the window is to be
+  // libdecor's, made by the pump once the dispatch has returned. Never again once libdecor could
+  // not decorate it.
+  bool clientSideAsked = false;
+  bool libdecorFailed = false;
 
   // Presentation: the callback of the frame presented last, until the compositor sends it. It
   // and the surface's wrapper that requests it live on a queue of their own, which a swap
@@ -220,9 +227,9 @@ void Flush(Backend& b);
 // WaylandWindow.cpp: every toplevel's set-up (the main window's, the message box's); the main
 // window's surface and toplevel, and their events.
 // Makes `surface` a toplevel titled `title`, of app id kAppId and the fixed logical size width x
-// height: a libdecor frame of `decorContext` where one is given and the compositor draws no title
-// bar (the frame, without the actions `actionsLeftOut`, a libdecor_capabilities mask, is mapped by
-// the caller), xdg-shell's roles otherwise.
+// height: a libdecor frame of `decorContext` where one is given (the frame, without the actions
+// `actionsLeftOut`, a libdecor_capabilities mask, is mapped by the caller), xdg-shell's roles
+// otherwise, asking for the compositor's title bar where it offers xdg-decoration.
 Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorContext,
                       const std::string& title, int width, int height,
                       const ToplevelListeners& listeners, int actionsLeftOut);
@@ -231,6 +238,9 @@ void DestroyToplevel(Toplevel& t);
 void CreateMainSurface(Backend& b);
 // Asks for the first configure; its resize and paint come from a later pump.
 void MapMainSurface(Backend& b);
+// Where the compositor asked the window to draw its own title bar: the toplevel becomes libdecor's
+// (an xdg-shell one without a title bar where libdecor cannot decorate), and is mapped again.
+void MoveToClientSideDecoration(Backend& b);
 void DestroyMainSurface(Backend& b);
 // Applies a new buffer scale or logical size: the EGL window, the surface's scale, and a resize
 // and a paint once the window is on screen.

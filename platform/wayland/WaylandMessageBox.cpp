@@ -259,8 +259,11 @@ class MessageBox {
   }
 
   static constexpr xdg_surface_listener kSurfaceListener = {OnConfigure};
-  static constexpr xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnClose, nullptr,
-                                                              nullptr};
+  static void OnConfigureBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+  static void OnWmCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+  static constexpr xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnClose,
+                                                              OnConfigureBounds, OnWmCapabilities};
 
   Backend& b_;
   std::string text_;

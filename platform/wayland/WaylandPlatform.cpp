@@ -96,6 +96,7 @@ void PumpEvents() {
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
   b.input.Flush();
+  if (b.clientSideAsked) MoveToClientSideDecoration(b);
   if (b.closeRequested) {
     b.closeRequested = false;
     UnloadMainWindow();

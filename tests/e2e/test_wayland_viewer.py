@@ -311,6 +311,22 @@ class Sizes(unittest.TestCase):
         geometry = sway.views(MAIN)[0]["geometry"]
         self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
 
+    def test_tiled_it_keeps_its_size_and_its_picture(self):
+        # A tiling compositor says "tiled" to a client of xdg-shell version 2 or later; to one of
+        # version 1 it can only say "maximized", which hands the window the whole tile.
+        sway = self.s.compositor
+        sway.swaymsg('[title="Lumetra"] floating disable')
+        wait_until(lambda: sway.views(MAIN)[0]["type"] == "con" and
+                   content_rect(sway.views(MAIN)[0])[2] > CLIENT, what="sway to tile the window")
+        geometry = sway.views(MAIN)[0]["geometry"]
+        self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
+        self.s.rect = content_rect(sway.views(MAIN)[0])
+        # sway centres the window in its tile.
+        x, y, width, height = self.s.rect
+        self.s.rect = (x + (width - CLIENT) // 2, y + (height - CLIENT) // 2, CLIENT, CLIENT)
+        self.s.move(PARKED)
+        self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows, "the picture from before")
+
     def test_fullscreen_takes_the_output_and_leaving_it_gives_the_picture_back(self):
         sway = self.s.compositor
         sway.swaymsg('[title="Lumetra"] fullscreen enable')
@@ -630,6 +646,33 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertLess(max(background), 120, "the band is not dark")
         lighter = sum(n for p, n in colours.items() if min(p) > max(background) + 60)
         self.assertGreater(lighter, 50, "nothing drawn on the band")
+
+
+@only_on("sway")
+class ClientSideTitleBar(unittest.TestCase):
+    def test_a_compositor_that_asks_for_client_side_decorations_gets_libdecors_title_bar(self):
+        # sway answers client_side to a window told `border csd`, here once it is on screen.
+        sway = Sway(size=LAYOUT, xwayland=False, config=['for_window [title="Lumetra"] border csd'])
+        sway.start()
+        self.addCleanup(sway.stop)
+        app = Program(sway, [BINARY])
+        bar = 24  # libdecor's, inside the window's geometry
+
+        def framed():
+            views = sway.views(MAIN)
+            return views and content_rect(views[0])[2:] == (CLIENT, CLIENT + bar) and views[0]
+        view = wait_until(framed, timeout=30, what="the window with a title bar of its own")
+        x, y, _, _ = content_rect(view)
+        client = (x, y + bar, CLIENT, CLIENT)
+        wait_until(lambda: cube_of_scale(1.0)(sway.screenshot(client)), timeout=20,
+                   what="the unrotated cube under the title bar")
+        shot = sway.screenshot((x, y + bar - 40, CLIENT, 40))
+        WithoutServerDecorations.assert_title_bar(self, shot, 0, CLIENT, 40)
+        pointer = sway.pointer()
+        pointer.move_to(x + CLIENT - CLOSE_BUTTON[0], y + bar - CLOSE_BUTTON[1])
+        pointer.press()
+        pointer.release()
+        self.assertEqual(app.wait(timeout=10.0), 0, app.stderr())
 
 
 class SetupFailures(unittest.TestCase):
