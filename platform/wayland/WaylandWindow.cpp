@@ -245,8 +245,7 @@ Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorCont
     t.decoration =
         zxdg_decoration_manager_v1_get_toplevel_decoration(b.decorationManager, t.toplevel);
     if (listeners.decoration != nullptr)
-      zxdg_toplevel_decoration_v1_add_listener(t.decoration, listeners.decoration,
-                                               listeners.data);
+      zxdg_toplevel_decoration_v1_add_listener(t.decoration, listeners.decoration, listeners.data);
     zxdg_toplevel_decoration_v1_set_mode(t.decoration,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
