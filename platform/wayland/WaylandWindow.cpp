@@ -112,11 +112,24 @@ void OnLeave(void*, wl_surface*, wl_output* output) {
 
 const wl_surface_listener kSurfaceListener = {OnEnter, OnLeave};
 
+// A new buffer scale: the pointer's last move reaches the window in the pixels it was reported
+// in, a drag goes on from the same point in the new ones (see Input::Seat::Rescaled), and the
+// window is drawn again at the new size.
+void SetScale(Backend& b, int integerScale, int fractionalScale120) {
+  const int before = Scale120(b);
+  b.input.Flush();
+  b.integerScale = integerScale;
+  b.fractionalScale120 = fractionalScale120;
+  const int after = Scale120(b);
+  if (after == before) return;
+  b.input.Rescaled(static_cast<float>(after) / static_cast<float>(before));
+  ApplySize(b, b.logicalWidth, b.logicalHeight);
+}
+
 void OnPreferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
   Backend& b = TheBackend();
   if (static_cast<int>(scale) == b.fractionalScale120 || scale == 0) return;
-  b.fractionalScale120 = static_cast<int>(scale);
-  ApplySize(b, b.logicalWidth, b.logicalHeight);
+  SetScale(b, b.integerScale, static_cast<int>(scale));
 }
 
 const wp_fractional_scale_v1_listener kFractionalScaleListener = {OnPreferredScale};
@@ -353,8 +366,7 @@ void OnSurfaceScaleChanged(Backend& b) {
       scale = std::max(scale, o.scale);
   }
   if (scale == b.integerScale) return;
-  b.integerScale = scale;
-  if (b.fractionalScale120 == 0) ApplySize(b, b.logicalWidth, b.logicalHeight);
+  SetScale(b, scale, b.fractionalScale120);
 }
 
 }  // namespace Wayland
