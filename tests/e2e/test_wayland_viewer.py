@@ -674,6 +674,29 @@ class ClientSideTitleBar(unittest.TestCase):
         pointer.release()
         self.assertEqual(app.wait(timeout=10.0), 0, app.stderr())
 
+    def test_and_the_fatal_box_draws_its_own(self):
+        sway = Sway(size=LAYOUT, xwayland=False, config=['for_window [title="Lumetra"] border csd'])
+        sway.start()
+        self.addCleanup(sway.stop)
+        app = Program(sway, [BINARY], env=NO_CONFIG)
+
+        def own_bar():
+            views = sway.views(BOX)
+            if not views:
+                return None
+            rect = content_rect(views[0])
+            shot = sway.screenshot(rect)
+            return (rect, shot) if has_box(shot) and max(shot.pixel(4, 4)) < 40 else None
+        (x, y, width, _), shot = wait_until(own_bar, timeout=30, what="the box with its title bar")
+        # The dark bar with the title and a close button on it, above the box's grey.
+        WithoutServerDecorations.assert_title_bar(self, shot, 0, width, 24)
+        self.assertEqual(shot.pixel(4, 30), BOX_GREY)
+        pointer = sway.pointer()
+        pointer.move_to(x + width - CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
+        pointer.press()
+        pointer.release()
+        self.assertEqual(app.wait(timeout=10.0), FATAL_STATUS, app.stderr())
+
 
 class SetupFailures(unittest.TestCase):
     def test_each_failing_egl_call_is_named_on_one_line_and_no_window_is_left(self):
