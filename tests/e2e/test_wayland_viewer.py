@@ -4,10 +4,11 @@ Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter
 weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
 id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
 edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, the
-set-up failures. On sway also sizes the compositor proposes, a hidden window's close, the fatal box
-when EGL has no configuration; and libdecor's title bar under weston, which offers no
-xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's
-pointer).
+set-up failures. On sway also sizes the compositor proposes, tiling, a hidden window's close, the
+fatal box when EGL has no configuration, libdecor's title bar where sway asks the window to draw its
+own (`border csd`); and libdecor's title bar under weston, which offers no xdg-decoration, with its
+close button (weston on an Xvfb, clicked through the X server's pointer). On weston also its
+bindings that maximise and fullscreen a fixed-size window.
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
 $LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
@@ -355,6 +356,40 @@ class Sizes(unittest.TestCase):
         self.s.move(PARKED)
         self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows,
                                 "the picture from before")
+
+
+@only_on("weston")
+class WestonBindings(unittest.TestCase):
+    def test_its_maximise_and_fullscreen_keys_give_a_fixed_window_their_size_unstretched(self):
+        # The client area then reaches the output's bottom edge; the cube is centred in it at the
+        # perspective of its height, a square face.
+        width, height = LAYOUT
+        for name, keys, full in [("maximise", "super+shift+m", False),
+                                 ("fullscreen", "super+shift+f", True)]:
+            with self.subTest(name):
+                s = Session(self)
+                s.main_window()
+                s.compositor.xdotool("key", keys)
+
+                def shown():
+                    box = face(s.compositor.screenshot())
+                    if box is None:
+                        return None
+                    left, top, right, bottom = box
+                    client = round(2 * (height - (top + bottom) / 2) - 1)
+                    expected = 2 * face_half_width(1.0, client)
+                    if (client < 600 or abs(right - left + 1 - expected) > 2 or
+                            abs(bottom - top + 1 - expected) > 2 or
+                            abs((left + right) / 2 - (width - 1) / 2) > 0.5):
+                        return None
+                    return client
+                client = wait_until(shown, timeout=30, what="the cube in the larger window")
+                if full:
+                    self.assertEqual(client, height)
+                else:
+                    self.assertLess(client, height, "below weston's panel and the title bar")
+                self.assertTrue(s.app.running(), s.app.stderr())
+                s.compositor.stop()
 
 
 class Closing(unittest.TestCase):
