@@ -4,10 +4,11 @@
 //
 // What it does: one toplevel with its caption, app id and fixed size (min = max; a size the
 // compositor proposes is taken only for maximise and fullscreen), and the compositor's title bar
-// through xdg-decoration, or libdecor's where the compositor draws none; the design size at 96
-// logical pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1
-// with wp_viewporter where offered, the integer output scale otherwise), so that the client size in
-// pixels grows with the scale; pointer and touch input (the first touch point as the left button)
+// through xdg-decoration, or libdecor's where the compositor draws none or answers client_side;
+// the design size at 96 logical pixels to the inch, drawn at the scale of the outputs it is on
+// (wp_fractional_scale_v1 with wp_viewporter where offered, the integer output scale otherwise), so
+// that the client size in pixels grows with the scale, a drag going on across a change of scale;
+// pointer and touch input (the first touch point as the left button)
 // with Shift, Ctrl and Alt from the keyboard (xkbcommon), through the input layer
 // (WaylandEvents.cpp); the window's configures, close and scale (WaylandWindow.cpp); the six
 // GDI/WGL calls on EGL, each swap waiting for the previous frame's callback, a little at most, as
