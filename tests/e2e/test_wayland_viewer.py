@@ -683,6 +683,13 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertGreater(lighter, 50, "nothing drawn on the band")
 
 
+# libdecor's frames on a compositor with xdg-decoration leave a leak of libdecor's own, which the
+# suppressions find only through the whole stack (tests/support/lsan.supp), far too slow to unwind
+# at every allocation of a whole viewer: the sanitizers' leak check is off for that viewer here, and
+# wayland_events_test checks the same frames for leaks.
+NO_LEAK_CHECK = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
 @only_on("sway")
 class ClientSideTitleBar(unittest.TestCase):
     def test_a_compositor_that_asks_for_client_side_decorations_gets_libdecors_title_bar(self):
@@ -690,7 +697,7 @@ class ClientSideTitleBar(unittest.TestCase):
         sway = Sway(size=LAYOUT, xwayland=False, config=['for_window [title="Lumetra"] border csd'])
         sway.start()
         self.addCleanup(sway.stop)
-        app = Program(sway, [BINARY])
+        app = Program(sway, [BINARY], env=NO_LEAK_CHECK)
         bar = 24  # libdecor's, inside the window's geometry
 
         def framed():
