@@ -136,8 +136,7 @@ struct Backend {
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
 
-  Input::Seat input;                         // the seat's events go to the window through it
-  Platform::WindowEvents* events = nullptr;  // its handlers, for the window's other events
+  Input::Seat input;  // every event of the window's goes to its handlers through it
   Platform::WindowProperties properties;
 
   // The main window.
@@ -191,9 +190,10 @@ Backend& TheBackend();
 
 // The buffer scale in 120ths: the fractional one where the compositor gives one, else the
 // integer scale of the outputs.
-inline int Scale120(const Backend& b) {
-  return b.fractionalScale120 > 0 ? b.fractionalScale120 : b.integerScale * kScaleDenominator;
+inline int Scale120(int integerScale, int fractionalScale120) {
+  return fractionalScale120 > 0 ? fractionalScale120 : integerScale * kScaleDenominator;
 }
+inline int Scale120(const Backend& b) { return Scale120(b.integerScale, b.fractionalScale120); }
 inline int BufferWidth(const Backend& b) { return BufferFromLogical(b.logicalWidth, Scale120(b)); }
 inline int BufferHeight(const Backend& b) {
   return BufferFromLogical(b.logicalHeight, Scale120(b));

@@ -74,8 +74,7 @@ void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& heigh
 // After the configure is acknowledged: the first shows the window, with the frame its paint
 // draws; later ones redraw at a new size, or just commit to say the configure is taken.
 void Configured(Backend& b, int width, int height) {
-  // No motion is merged across a configure, whether or not it changes anything.
-  b.input.Flush();
+  b.input.OtherEvent();
   if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
     b.configured = true;
     ApplySize(b, width, height);
@@ -117,13 +116,11 @@ const wl_surface_listener kSurfaceListener = {OnEnter, OnLeave};
 // window is drawn again at the new size.
 void SetScale(Backend& b, int integerScale, int fractionalScale120) {
   const int before = Scale120(b);
-  b.input.Flush();
+  const int after = Scale120(integerScale, fractionalScale120);
+  if (after != before) b.input.Rescaled(static_cast<float>(after) / static_cast<float>(before));
   b.integerScale = integerScale;
   b.fractionalScale120 = fractionalScale120;
-  const int after = Scale120(b);
-  if (after == before) return;
-  b.input.Rescaled(static_cast<float>(after) / static_cast<float>(before));
-  ApplySize(b, b.logicalWidth, b.logicalHeight);
+  if (after != before) ApplySize(b, b.logicalWidth, b.logicalHeight);
 }
 
 void OnPreferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
@@ -352,9 +349,9 @@ void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {
   SetOpaque(b);
   if (b.drawable.window != nullptr)
     wl_egl_window_resize(b.drawable.window, BufferWidth(b), BufferHeight(b), 0, 0);
-  if (!b.configured || b.events == nullptr) return;
-  b.events->Form_Resize();
-  b.events->Form_Paint();
+  if (!b.configured) return;
+  b.input.Resized();
+  b.input.Exposed();
 }
 
 void OnSurfaceScaleChanged(Backend& b) {

@@ -449,7 +449,7 @@ TEST_F(Mouse, ATouchTheDesktopTakesStopsTheSpinWhereItIsAndALostOneSpinsOn) {
     seat.Attach(&form);
     seat.TouchDown(1, 150, 150);
     seat.TouchMoved(1, 160, 150);
-    seat.Flush();
+    seat.Drained();
     ASSERT_TRUE(state.Spinning) << c.name;
     Iterate(2);
     (seat.*c.end)();
