@@ -8,7 +8,8 @@ set-up failures. On sway also sizes the compositor proposes, tiling, a hidden wi
 fatal box when EGL has no configuration, libdecor's title bar where sway asks the window to draw its
 own (`border csd`); and libdecor's title bar under weston, which offers no xdg-decoration, with its
 close button (weston on an Xvfb, clicked through the X server's pointer). On weston also its
-bindings that maximise and fullscreen a fixed-size window.
+bindings that maximise and fullscreen a fixed-size window; on KWin a Shift drag across a live
+change of the output's scale.
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
 $LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
@@ -30,7 +31,7 @@ import lumetra_mutter  # noqa: E402
 import lumetra_sway  # noqa: E402
 import lumetra_weston  # noqa: E402
 from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
-                         stop_icon, wait_until)
+                         scaled, stop_icon, wait_until)
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
@@ -683,6 +684,41 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertGreater(lighter, 50, "nothing drawn on the band")
 
 
+@only_on("kwin")
+class ScaleChangeDuringADrag(unittest.TestCase):
+    def test_a_shift_drag_across_a_scale_change_scales_by_what_its_motions_ask(self):
+        # KWin moves the window to keep it on the smaller layout and goes on sending the drag's
+        # motions, now in the new scale, with no pointer leave between: a step of 1 layout pixel on
+        # either side of the change is still a step of 1, and the cube keeps its size.
+        s = Session(self)
+        s.main_window()
+        kwin = s.compositor
+        before = s.rect[:2]
+        with kwin.hold_keys("shift"):
+            s.move((150, 150))
+            s.press()
+            s.move((150, 149))
+            done = subprocess.run(
+                ["kscreen-doctor", "output.X11-0.scale.2"], capture_output=True, text=True,
+                env=kwin.env({"QT_QPA_PLATFORM": "wayland", "KSCREEN_BACKEND": "kwayland",
+                              "KSCREEN_BACKEND_INPROCESS": "1"}), timeout=scaled(30))
+            self.assertEqual(done.returncode, 0, done.stderr)
+
+            def moved():
+                windows = kwin.windows(MAIN)
+                return windows and (windows[0]["x"], windows[0]["y"]) != before and windows[0]
+            window = wait_until(moved, what="KWin to move the window onto the scaled layout")
+            # The output's pixels are now twice the layout's.
+            kwin.scale = 2
+            s.rect = (window["x"], window["y"], CLIENT, CLIENT)
+            s.move((150, 148))
+            s.release()
+        s.park()
+        picture = s.settled()
+        self.assertTrue(cube_of_scale(1.0, 2 * CLIENT)(picture),
+                        "the cube's size changed: %r" % (silhouette(picture),))
+
+
 # libdecor's frames on a compositor with xdg-decoration leave a leak of libdecor's own, which the
 # suppressions find only through the whole stack (tests/support/lsan.supp), far too slow to unwind
 # at every allocation of a whole viewer: the sanitizers' leak check is off for that viewer here, and
@@ -745,7 +781,8 @@ class SetupFailures(unittest.TestCase):
         # On a compositor without server-side title bars the window is libdecor's, which is torn
         # down before anything of it was ever shown.
         for call, expected in [
-                ("eglCreateWindowSurface", "lumetra: could not set the pixel format of the window\n"),
+                ("eglCreateWindowSurface",
+                 "lumetra: could not set the pixel format of the window\n"),
                 ("eglCreateContext", "lumetra: could not create the OpenGL rendering context\n"),
                 ("eglMakeCurrent",
                  "lumetra: could not make the OpenGL rendering context current\n")]:
