@@ -419,6 +419,7 @@ class Chromium:
         self.process = subprocess.Popen(command, stdout=self.log, stderr=self.log,
                                         stdin=subprocess.DEVNULL)
         self.devtools = None
+        self._browser_devtools = None
 
     def _port(self):
         if self.process.poll() is not None:
@@ -465,6 +466,15 @@ class Chromium:
         page.touch_enabled = touch
         return page
 
+    def browser_devtools(self):
+        """A DevTools connection to the browser itself rather than to the page, for the
+        commands of the Browser domain (Browser.crashGpuProcess, say)."""
+        if self._browser_devtools is None:
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port) as answer:
+                url = json.load(answer)["webSocketDebuggerUrl"]
+            self._browser_devtools = DevTools(url)
+        return self._browser_devtools
+
     def cover(self):
         """Opens a blank tab in front of the page, which the browser then hides."""
         base = "http://127.0.0.1:%d/json/" % self.port
@@ -474,8 +484,9 @@ class Chromium:
         urllib.request.urlopen(base + "activate/" + tab["id"]).close()
 
     def __exit__(self, *exc):
-        if self.devtools is not None:
-            self.devtools.close()
+        for connection in (self.devtools, self._browser_devtools):
+            if connection is not None:
+                connection.close()
         self.process.terminate()
         try:
             self.process.wait(timeout=scaled(10))

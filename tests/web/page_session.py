@@ -13,7 +13,8 @@ Besides ViewerSession's (first, capture(), settled(), assert_still(), move(), pr
 hold_keys(), touch_drag(), room(), ...), a session has:
 
     s.page           the engine's page (lumetra_browser.PageBase): evaluate(), screenshot(), ...
-    s.browser        the browser it runs in (Chromium's also cover(), its DevTools in .devtools)
+    s.browser        the browser it runs in; Chromium's has cover() (a tab in front of the page),
+                     .devtools (the page's DevTools) and browser_devtools() (the browser's)
     s.status(name)   window.lumetraStatus[name]: swaps, firstFrame, contextReleased, exitStatus
 
 PageSession(test, engine, browser=None, page="lumetra.html", wait_drawn=True, **open_options):
