@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The scenarios a person plays with the viewer's window, written once for every platform the
-end-to-end suites run it on (X11, Xwayland, Wine, and the Wayland compositors), and the one
+end-to-end suites run it on (X11, Xwayland, Wine, the Wayland compositors, and the page in
+Chromium, Firefox and WebKit: tests/web/page_session.py), and the one
 session interface they are written against. A suite mixes ViewerScenarios into a
 unittest.TestCase whose setUp makes `self.s`, a ViewerSession that shows the main window:
 
