@@ -29,7 +29,8 @@ class Engine:
 
     def missing(self):
         """Why this engine cannot run here (its package is absent), or None."""
-        absent = [what for what, find in self._programs if not find()]
+        absent = [what for what, find in self._programs
+                  if not (find() and os.access(find(), os.X_OK))]
         if absent:
             return "%s is not installed (%s not found)" % (self.package, ", ".join(absent))
         return None
