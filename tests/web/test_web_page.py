@@ -27,7 +27,7 @@ from scene import CLIENT  # noqa: E402
 
 SKIPPED = 77
 ENGINE = "chromium"
-# The page shows its title, the fatal box the spec'd words.
+# The fatal box's title and text, as on the desktops.
 FATAL_TITLE = "Fatal Error In Lumetra"
 FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1
