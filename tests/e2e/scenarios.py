@@ -257,8 +257,9 @@ class ViewerScenarios:
         scale = 1.0
         above, below = self.s.room()
         # Only coordinates outside the window give these factors.
-        for name, end, factor in [("above", (150, -above), (290 + above) / CLIENT + 1),
-                                  ("below", (150, CLIENT + below), (290 - CLIENT - below) / CLIENT + 1)]:
+        for name, end, factor in [
+                ("above", (150, -above), (290 + above) / CLIENT + 1),
+                ("below", (150, CLIENT + below), (290 - CLIENT - below) / CLIENT + 1)]:
             with self.subTest(name):
                 scale *= factor
                 self.s.drag((150, 290), end, keys=("shift",))
