@@ -1,33 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The GL 1.1 layer's state machine: the matrix stacks, the enables, the material, light and light
-// model, the current colour and normal, the primitive under construction and the display lists.
+// model, the current colour and normal, the primitive under construction and the display lists;
+// and the one way every call that a list can hold goes (Dispatch).
 #pragma once
 
-#include <array>
 #include <functional>
 #include <map>
 #include <vector>
 
-#include "platform/web/gl11/GL11.h"
-#include "platform/web/gl11/Gl11Device.h"
+#include "gl11/GL11.h"
+#include "gl11/Gl11Device.h"
+#include "gl11/Gl11Maths.h"
 
 namespace Gl11 {
 
-using Mat4 = std::array<GLfloat, 16>;  // column-major
-using Vec4 = std::array<GLfloat, 4>;
-
-constexpr Mat4 kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // OpenGL's smallest allowed depths, Mesa's too for the projection stack.
 constexpr std::size_t kModelViewDepth = 32;
 constexpr std::size_t kProjectionDepth = 32;
 
-// a * b in single precision, column-major: the GL's product of the current matrix by another.
-Mat4 Multiply(const Mat4& a, const Mat4& b);
-Vec4 Transform(const Mat4& m, const Vec4& v);
-// The inverse transpose of m's upper 3 x 3, column-major: how normals go to eye coordinates.
-std::array<GLfloat, 9> NormalMatrix(const Mat4& m);
-
 using Command = std::function<void()>;
+
+// A display list: its commands in order, and the buffers its primitives' vertices are in.
+struct List {
+  std::vector<Command> commands;
+  std::vector<unsigned> buffers;
+};
 
 struct State {
   std::vector<Mat4> modelView{kIdentity};
@@ -41,35 +38,49 @@ struct State {
   GLfloat shininess = 0;
   Vec4 lightAmbient{0, 0, 0, 1}, lightDiffuse{1, 1, 1, 1}, lightSpecular{1, 1, 1, 1};
   Vec4 lightPosition{0, 0, 1, 0};
-  std::array<GLfloat, 3> attenuation{1, 0, 0};
+  Vec3 attenuation{1, 0, 0};
   Vec4 modelAmbient{0.2f, 0.2f, 0.2f, 1};
 
   Vec4 colour{1, 1, 1, 1};
-  std::array<GLfloat, 3> normal{0, 0, 1};
+  Vec3 normal{0, 0, 1};
 
-  // Between glBegin and glEnd: the quads' corners so far, and (in a list recorded without being
-  // executed) the colour and normal to go back to at glEnd.
+  // Between glBegin and glEnd: the quads' corners so far, and the colour and normal current at
+  // glBegin (those the corners that take the current ones are drawn with).
   bool inPrimitive = false;
   std::vector<Gl11Device::Vertex> corners;
-  Vec4 colourBefore{};
-  std::array<GLfloat, 3> normalBefore{};
+  Vec4 colourAtBegin{};
+  Vec3 normalAtBegin{};
 
-  // Display lists: each a sequence of commands; `recording` while glNewList is open.
-  std::map<GLuint, std::vector<Command>> lists;
+  // Display lists; `recording` names the list glNewList opened, 0 when none is.
+  std::map<GLuint, List> lists;
   GLuint recording = 0;
   bool executeWhileRecording = true;
-  std::vector<Command> recorded;
+  List recorded;
+  // Whether the list being recorded has set the colour and the normal yet (and since the last list
+  // it calls, which may set them itself), and to what: its later vertices take these.
+  bool listSetColour = false, listSetNormal = false;
+  Vec4 listColour{};
+  Vec3 listNormal{};
 };
 
 State& TheState();
 
-// Runs a command now, records it into the open list, or both, as the list mode says.
+// Whether the calls made now take effect: always, but in a list recorded with GL_COMPILE.
+bool Executing();
+
+// Runs a command now, records it into the open list, or both, as the list mode says. Between
+// glBegin and glEnd it is refused (GL_INVALID_OPERATION).
 void Dispatch(Command command);
 
-// The top of the stack glMatrixMode chose.
+// The stack glMatrixMode chose, and its top.
+std::vector<Mat4>& CurrentStack();
 Mat4& CurrentMatrix();
 
-// What the vertex shader gets for a draw with the state as it is.
-Gl11Device::DrawState DrawStateNow();
+// The current colour, through colour material into the material's ambient and diffuse.
+void SetColour(const Vec4& colour);
+
+// What the vertex shader gets for a draw with the state as it is, the vertices that take the
+// current normal and colour taking these.
+Gl11Device::DrawState DrawStateWith(const Vec3& currentNormal, const Vec4& currentColour);
 
 }  // namespace Gl11
