@@ -148,4 +148,9 @@ void Seat::Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, floa
   if (window_ != nullptr) window_->Form_MouseMove(Button, Shift, X, Y);
 }
 
+void Seat::Form_GLContextRestored() {
+  Flush();
+  if (window_ != nullptr) window_->Form_GLContextRestored();
+}
+
 }  // namespace Input

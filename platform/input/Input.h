@@ -64,6 +64,7 @@ class Seat : private Platform::WindowEvents {
   void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
   void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
   void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+  void Form_GLContextRestored() override;
 
   void Wait(float x, float y, std::int16_t buttons);
   void Up(std::int16_t button, float x, float y);
