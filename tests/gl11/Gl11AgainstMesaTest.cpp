@@ -74,8 +74,7 @@ TEST(Gl11AgainstMesa, EveryScenePicturesAsMesasOpenGl11) {
     for (int e = 0; e < 16; ++e) {
       EXPECT_NEAR(layerModelView[e], mesaModelView[e], 1e-5f * (1 + std::fabs(mesaModelView[e])))
           << "model-view element " << e;
-      EXPECT_NEAR(layerProjection[e], mesaProjection[e],
-                  1e-5f * (1 + std::fabs(mesaProjection[e])))
+      EXPECT_NEAR(layerProjection[e], mesaProjection[e], 1e-5f * (1 + std::fabs(mesaProjection[e])))
           << "projection element " << e;
     }
 
@@ -88,8 +87,8 @@ TEST(Gl11AgainstMesa, EveryScenePicturesAsMesasOpenGl11) {
         const int d = Difference(a, b);
         if (d <= kColourTolerance) continue;
         if (Smooth(layer, x, y) || Smooth(mesa, x, y)) {
-          ADD_FAILURE() << "at (" << x << ", " << y << ") from the bottom left: layer "
-                        << Colour(a) << ", Mesa " << Colour(b);
+          ADD_FAILURE() << "at (" << x << ", " << y << ") from the bottom left: layer " << Colour(a)
+                        << ", Mesa " << Colour(b);
           break;
         }
         ++edgeDifferences;

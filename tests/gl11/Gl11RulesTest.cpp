@@ -165,9 +165,11 @@ TEST_F(Gl11Rules, NormalsGoToEyeCoordinatesThroughTheInverseTransposeAndAreRenor
   };
   const Case cases[] = {
       {"identity", [] {}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"a translation leaves normals alone", [] { glTranslatef(4, 5, 6); },
+      {"a translation leaves normals alone",
+       [] { glTranslatef(4, 5, 6); },
        {1, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"a stretch along x shrinks them along x", [] { glScalef(2, 1, 4); },
+      {"a stretch along x shrinks them along x",
+       [] { glScalef(2, 1, 4); },
        {0.5f, 0, 0, 0, 1, 0, 0, 0, 0.25f}},
       {"a rotation turns them as it turns the points",
        [] {
@@ -254,8 +256,7 @@ TEST_F(Gl11Rules, AListsVerticesTakeTheColourCurrentWhenItIsCalledWhereTheListSe
     RecordQuadWithoutColour(mode);
     EXPECT_EQ(TheDevice().draws.size(), mode == GL_COMPILE ? 0u : 1u);
     if (mode == GL_COMPILE_AND_EXECUTE) {
-      EXPECT_EQ(Recording::ColourOf(TheDevice().draws.back(), 0),
-                (std::vector<float>{0, 0, 1, 1}));
+      EXPECT_EQ(Recording::ColourOf(TheDevice().draws.back(), 0), (std::vector<float>{0, 0, 1, 1}));
     }
     for (const std::vector<float>& colour :
          {std::vector<float>{1, 0, 0, 1}, std::vector<float>{0, 1, 0, 1}}) {
@@ -295,7 +296,8 @@ TEST_F(Gl11Rules, AfterANestedListTheVerticesTakeWhatIsCurrentThen) {
 }
 
 TEST_F(Gl11Rules, AListDefinedAgainFreesTheBuffersOfItsOldDefinition) {
-  for (int i = 0; i < 1000; ++i) RecordQuadWithoutColour(i % 2 == 0 ? GL_COMPILE : GL_COMPILE_AND_EXECUTE);
+  for (int i = 0; i < 1000; ++i)
+    RecordQuadWithoutColour(i % 2 == 0 ? GL_COMPILE : GL_COMPILE_AND_EXECUTE);
   EXPECT_EQ(TheDevice().buffers.size(), 1u) << "buffers held after 1000 definitions of one list";
   // The one left is the list's, and it draws.
   glCallList(1);

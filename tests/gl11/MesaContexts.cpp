@@ -67,9 +67,12 @@ bool Contexts::Open(int size, std::string& why) {
     return false;
   }
   display_ = display;
-  const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT | EGL_OPENGL_ES2_BIT,
-                           EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT,
-                           EGL_RED_SIZE,        8,
+  const EGLint wanted[] = {EGL_RENDERABLE_TYPE,
+                           EGL_OPENGL_BIT | EGL_OPENGL_ES2_BIT,
+                           EGL_SURFACE_TYPE,
+                           EGL_PBUFFER_BIT,
+                           EGL_RED_SIZE,
+                           8,
                            EGL_NONE};
   EGLConfig config = nullptr;
   EGLint found = 0;

@@ -17,7 +17,7 @@ struct Draw {
 };
 
 struct Device {
-  int created = 0;  // programs made
+  int created = 0;                                              // programs made
   std::map<unsigned, std::vector<Gl11Device::Vertex>> buffers;  // those made and not deleted
   unsigned nextBuffer = 1;
   std::vector<Draw> draws;
