@@ -5,6 +5,7 @@
 // the browser shows what was drawn. A context the browser lost and gave back holds nothing: the GL
 // 1.1 layer starts afresh on it, and the window sets GL up again (Form_GLContextRestored).
 #include "gl11/Gl11Context.h"
+#include "platform/common/HandleCasts.h"
 #include "platform/web/WebBackend.h"
 
 using Web::DeviceContextRecord;

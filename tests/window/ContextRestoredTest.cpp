@@ -37,7 +37,8 @@ TEST_F(LoadedWindow, AContextGivenBackEmptyIsSetUpAgainAndDrawsThePictureOfBefor
   // Drawn once, while the list was recorded (the renderer's immediate path may split a quad
   // along its other diagonal then, as at the first paint): the same cube.
   const std::vector<Rgb> drawn = ReadFrontBuffer(width, height);
-  const Silhouette a = FindSilhouette(drawn, width, height), b = FindSilhouette(before, width, height);
+  const Silhouette a = FindSilhouette(drawn, width, height),
+                   b = FindSilhouette(before, width, height);
   EXPECT_EQ((std::array<int, 4>{a.left, a.top, a.right, a.bottom}),
             (std::array<int, 4>{b.left, b.top, b.right, b.bottom}));
   // Replayed from the list recorded again: the picture of before, exactly.
