@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""The page survives a lost WebGL context, as a GPU process crash, a driver reset or a phone
-reclaiming a background tab loses it: once the browser gives the context back, the viewer draws
-the picture it drew before (within 2 per channel) and a drag turns the cube.
+"""The page's WebGL contexts: a lost one survived, as a GPU process crash, a driver reset or a
+phone reclaiming a background tab loses it (once the browser gives the context back, the viewer
+draws the picture it drew before, within 2 per channel, and a drag turns the cube), and none
+kept but the window's.
 
 ContextLossScenarios holds what any engine's page session can run (the context lost and given
 back through WEBGL_lose_context); Chromium's session adds the GPU process crashed over the
@@ -20,7 +21,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from lumetra_browser import DevTools  # noqa: E402
+from lumetra_browser import Chromium as Browser, DevTools, PageServer  # noqa: E402
 from lumetra_e2e import wait_until  # noqa: E402
 from test_web_viewer import PAGE, SKIPPED, WEB_BUILD, Viewer  # noqa: E402
 
@@ -114,6 +115,30 @@ class Chromium(ContextLossScenarios, unittest.TestCase):
 
     def test_a_gpu_process_crash_leaves_the_same_picture_and_a_drag_turns_the_cube(self):
         self.assert_survives(self.crash_gpu_process)
+
+
+class Contexts(unittest.TestCase):
+    def test_once_the_window_draws_only_its_own_webgl_context_is_alive(self):
+        # Every WebGL context the page makes is kept, from before its first script; the probe
+        # that asks whether the browser gives WebGL at all must have let its own go.
+        server = PageServer(WEB_BUILD).__enter__()
+        self.addCleanup(server.__exit__, None, None, None)
+        browser = Browser().__enter__()
+        self.addCleanup(browser.__exit__, None, None, None)
+        browser.devtools.send("Page.addScriptToEvaluateOnNewDocument", source=(
+            "window.lumetraContexts = []; const made = HTMLCanvasElement.prototype.getContext;"
+            " HTMLCanvasElement.prototype.getContext = function(...args) {"
+            " const c = made.apply(this, args); if (c && args[0] === 'webgl' &&"
+            " !window.lumetraContexts.includes(c)) window.lumetraContexts.push(c); return c; };"))
+        page = browser.open(server.url(PAGE))
+        page.wait_for("window.lumetraStatus && window.lumetraStatus.swaps >= 2", "the first frames")
+        made, alive, windows = page.evaluate(
+            "[window.lumetraContexts.length,"
+            " window.lumetraContexts.filter(c => !c.isContextLost()).length,"
+            " window.lumetraContexts.filter(c => !c.isContextLost() &&"
+            " c.canvas === document.getElementById('lumetra')).length]")
+        self.assertGreaterEqual(made, 2, "no probe context was seen: the test proves nothing")
+        self.assertEqual((alive, windows), (1, 1), "%d contexts made" % made)
 
 
 if __name__ == "__main__":
