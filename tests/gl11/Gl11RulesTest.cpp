@@ -219,6 +219,9 @@ TEST_F(Gl11Rules, AListRecordedWithCompileExecutesNothingUntilCalled) {
   glBegin(GL_QUADS);
   glVertex3f(0, 0, 0);
   glVertex3f(1, 0, 0);
+  // Inside the primitive too, a colour and a normal are the list's, not the state's.
+  glColor3f(0, 0, 1);
+  glNormal3f(0, -1, 0);
   glVertex3f(1, 1, 0);
   glVertex3f(0, 1, 0);
   glEnd();
@@ -236,16 +239,22 @@ TEST_F(Gl11Rules, AListRecordedWithCompileExecutesNothingUntilCalled) {
   ASSERT_EQ(TheDevice().draws.size(), 2u);
   const Recording::Draw& called = TheDevice().draws.back();
   EXPECT_TRUE(called.fromBuffer);
-  // The glColor and glNormal outside glBegin were recorded: the list's vertices take them.
+  // The list's colours and normals were recorded: its vertices take them. The quad's triangles
+  // are its corners 0, 1, 3 and 1, 2, 3; corners 2 and 3 came after the second colour.
+  const std::vector<float> red{1, 0, 0, 1}, blue{0, 0, 1, 1}, x{1, 0, 0}, down{0, -1, 0};
+  const bool second[6] = {false, false, true, false, true, true};
+  ASSERT_EQ(called.vertices.size(), 6u);
   for (std::size_t i = 0; i < called.vertices.size(); ++i) {
-    EXPECT_EQ(Recording::ColourOf(called, i), (std::vector<float>{1, 0, 0, 1})) << i;
-    EXPECT_EQ(Recording::NormalOf(called, i), (std::vector<float>{1, 0, 0})) << i;
+    EXPECT_EQ(Recording::ColourOf(called, i), second[i] ? blue : red) << i;
+    EXPECT_EQ(Recording::NormalOf(called, i), second[i] ? down : x) << i;
   }
   EXPECT_EQ(ModelView(called), Translation(5, 0, 0));
   EXPECT_EQ(TheDevice().clears, 1);
   EXPECT_TRUE(TheDevice().capabilities[GL_DEPTH_TEST]);
-  // And the call left them current.
-  EXPECT_EQ(Recording::ColourOf(DrawQuad(), 0), (std::vector<float>{1, 0, 0, 1}));
+  // And the call left the last of them current.
+  const Recording::Draw after = DrawQuad();
+  EXPECT_EQ(Recording::ColourOf(after, 0), blue);
+  EXPECT_EQ(Recording::NormalOf(after, 0), down);
 }
 
 TEST_F(Gl11Rules, AListsVerticesTakeTheColourCurrentWhenItIsCalledWhereTheListSetsNone) {
