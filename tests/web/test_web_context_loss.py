@@ -42,35 +42,36 @@ def worst_difference(a, b):
 
 
 class ContextLossScenarios:
-    """The TestCase's setUp sets self.s, a page session of the viewer shown and drawn: capture(),
-    settled(), wait_for_change(picture, what), drag(start, end), evaluate(expression),
-    wait_for(expression, what), and `first`, the picture once the page had settled."""
+    """The TestCase's setUp sets self.s, a page session of the viewer shown and drawn: a
+    ViewerSession (first, settled(), wait_for_change(picture, what), drag(start, end)) whose
+    `page` evaluates scripts in the page (evaluate(expression), wait_for(expression, what))."""
 
     def lose_and_give_back(self):
         """The page's own way: WEBGL_lose_context, whose restoreContext the browser refuses
         unless the page prevented the loss's default."""
-        self.s.evaluate("(() => { window.lumetraLoss = %s.getExtension('WEBGL_lose_context');"
-                        " window.lumetraLoss.loseContext(); })()" % CANVAS_CONTEXT)
-        self.s.wait_for("window.lumetraStatus.contextLosses >= 1", "the context to be lost")
-        self.s.evaluate("window.lumetraLoss.restoreContext()")
+        page = self.s.page
+        page.evaluate("(() => { window.lumetraLoss = %s.getExtension('WEBGL_lose_context');"
+                      " window.lumetraLoss.loseContext(); })()" % CANVAS_CONTEXT)
+        page.wait_for("window.lumetraStatus.contextLosses >= 1", "the context to be lost")
+        page.evaluate("window.lumetraLoss.restoreContext()")
 
     def assert_survives(self, lose):
         s = self.s
         before = s.first
-        self.assertEqual(s.evaluate("window.lumetraStatus.contextLosses"), 0)
+        self.assertEqual(s.page.evaluate("window.lumetraStatus.contextLosses"), 0)
         # The cube is still: the viewer draws again only for the context given back.
-        swaps = s.evaluate("window.lumetraStatus.swaps")
+        swaps = s.page.evaluate("window.lumetraStatus.swaps")
         lose()
-        s.wait_for("window.lumetraStatus.contextRestores >= 1 && !%s.isContextLost()"
-                   % CANVAS_CONTEXT, "the context to be given back")
-        s.wait_for("window.lumetraStatus.swaps > %d" % swaps,
-                   "a frame drawn on the context given back")
+        s.page.wait_for("window.lumetraStatus.contextRestores >= 1 && !%s.isContextLost()"
+                        % CANVAS_CONTEXT, "the context to be given back")
+        s.page.wait_for("window.lumetraStatus.swaps > %d" % swaps,
+                        "a frame drawn on the context given back")
         after = s.settled()
         self.assertEqual((after.width, after.height), (before.width, before.height))
         worst, where = worst_difference(after, before)
         self.assertLessEqual(worst, COLOUR_TOLERANCE, "at %s: after %s, before %s" % (
             where, where and after.pixel(*where), where and before.pixel(*where)))
-        self.assertIsNone(s.evaluate("window.lumetraStatus.exitStatus"))
+        self.assertIsNone(s.page.evaluate("window.lumetraStatus.exitStatus"))
         s.drag((150, 150), (170, 150))
         s.wait_for_change(after, "the cube to turn after the loss")
 
@@ -84,12 +85,11 @@ class ChromiumSession:
     def __init__(self, test):
         self.viewer = Viewer(test)
         self.browser = self.viewer.browser
+        self.page = self.viewer.page
         self.first = self.viewer.first
         self.capture = self.viewer.capture
         self.settled = self.viewer.settled
         self.wait_for_change = self.viewer.wait_for_change
-        self.evaluate = self.viewer.page.evaluate
-        self.wait_for = self.viewer.page.wait_for
 
     def drag(self, start, end):
         self.viewer.page.drag(start, end)
@@ -110,7 +110,7 @@ class Chromium(ContextLossScenarios, unittest.TestCase):
             browser.send("Browser.crashGpuProcess")
         finally:
             browser.close()
-        wait_until(lambda: self.s.evaluate("window.lumetraStatus.contextLosses") >= 1,
+        wait_until(lambda: self.s.page.evaluate("window.lumetraStatus.contextLosses") >= 1,
                    what="the context to be lost with the GPU process")
 
     def test_a_gpu_process_crash_leaves_the_same_picture_and_a_drag_turns_the_cube(self):
