@@ -247,9 +247,13 @@ void glCallList(GLuint list) {
   // The list called may set the colour and normal: the vertices after it take the current ones.
   if (s.recording != 0 && !s.inPrimitive) s.listSetColour = s.listSetNormal = false;
   Dispatch([list] {
+    // Lists calling lists, themselves among them, go kMaxListNesting deep and no deeper.
+    static int depth = 0;
     const auto found = TheState().lists.find(list);
-    if (found == TheState().lists.end()) return;
+    if (found == TheState().lists.end() || depth >= Gl11::kMaxListNesting) return;
+    ++depth;
     // No list is defined while one runs (glNewList is not recorded): the commands stay.
     for (const Gl11::Command& command : found->second.commands) command();
+    --depth;
   });
 }

@@ -17,6 +17,8 @@ namespace Gl11 {
 // OpenGL's smallest allowed depths, Mesa's too for the projection stack.
 constexpr std::size_t kModelViewDepth = 32;
 constexpr std::size_t kProjectionDepth = 32;
+// How deep lists may call lists: OpenGL's smallest allowed GL_MAX_LIST_NESTING.
+constexpr int kMaxListNesting = 64;
 
 using Command = std::function<void()>;
 

@@ -304,6 +304,17 @@ TEST_F(Gl11Rules, AfterANestedListTheVerticesTakeWhatIsCurrentThen) {
   EXPECT_EQ(Recording::ColourOf(TheDevice().draws.back(), 0), (std::vector<float>{0, 1, 1, 1}));
 }
 
+TEST_F(Gl11Rules, AListThatCallsItselfStopsAtTheNestingLimit) {
+  glNewList(1, GL_COMPILE);
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) glVertex3f(static_cast<float>(i), 0, 0);
+  glEnd();
+  glCallList(1);
+  glEndList();
+  glCallList(1);
+  EXPECT_EQ(TheDevice().draws.size(), 64u);
+}
+
 TEST_F(Gl11Rules, AListDefinedAgainFreesTheBuffersOfItsOldDefinition) {
   for (int i = 0; i < 1000; ++i)
     RecordQuadWithoutColour(i % 2 == 0 ? GL_COMPILE : GL_COMPILE_AND_EXECUTE);
