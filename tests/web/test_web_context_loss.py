@@ -62,8 +62,9 @@ class ContextLossScenarios:
         # The cube is still: the viewer draws again only for the context given back.
         swaps = s.page.evaluate("window.lumetraStatus.swaps")
         lose()
+        # A new GPU process starts its software renderer first: seconds on a busy machine.
         s.page.wait_for("window.lumetraStatus.contextRestores >= 1 && !%s.isContextLost()"
-                        % CANVAS_CONTEXT, "the context to be given back")
+                        % CANVAS_CONTEXT, "the context to be given back", timeout=30)
         s.page.wait_for("window.lumetraStatus.swaps > %d" % swaps,
                         "a frame drawn on the context given back")
         after = s.settled()
@@ -111,7 +112,7 @@ class Chromium(ContextLossScenarios, unittest.TestCase):
         finally:
             browser.close()
         wait_until(lambda: self.s.page.evaluate("window.lumetraStatus.contextLosses") >= 1,
-                   what="the context to be lost with the GPU process")
+                   30, "the context to be lost with the GPU process")
 
     def test_a_gpu_process_crash_leaves_the_same_picture_and_a_drag_turns_the_cube(self):
         self.assert_survives(self.crash_gpu_process)
