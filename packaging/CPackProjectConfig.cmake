@@ -2,13 +2,16 @@
 # Read by cpack before it makes each package. CPack's archives give every entry the time
 # SOURCE_DATE_EPOCH when it is set; without it they carry the time of packaging. Set here, unless
 # the caller set it (as reproducible-builds tools do), to the time of the commit the sources come
-# from, or, where they are no git checkout, to midnight UTC of the release date.
+# from: the one the release tarball wrote into packaging/source-date-epoch, or in a git checkout
+# (where that file holds git's placeholder) the checked-out commit's; where neither is known, to
+# midnight UTC of the release date.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 set(epoch "")
+file(STRINGS ${CPACK_LUMETRA_SOURCE_DIR}/packaging/source-date-epoch epoch LIMIT_COUNT 1)
 find_program(LUMETRA_GIT git)
-if(LUMETRA_GIT)
+if(LUMETRA_GIT AND NOT epoch MATCHES "^[0-9]+$")
   execute_process(COMMAND ${LUMETRA_GIT} -C ${CPACK_LUMETRA_SOURCE_DIR} log -1 --format=%ct
                   OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
                   RESULT_VARIABLE status)

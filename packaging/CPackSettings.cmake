@@ -37,7 +37,19 @@ endif()
 # time SOURCE_DATE_EPOCH, which CPackProjectConfig.cmake sets from the commit when the caller has
 # not set it.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
+# Every folder 0755 and the .deb's archive members 0644, whatever the builder's umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackPreBuild.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackPostBuild.cmake)
+set(CPACK_LUMETRA_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+if(NOT WIN32)
+  set(CPACK_LUMETRA_PYTHON ${Python3_EXECUTABLE})
+endif()
 set(CPACK_LUMETRA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_LUMETRA_RELEASE_DATE ${LUMETRA_RELEASE_DATE})
+
+# The sources are released as `--target dist` makes them (Dist.cmake): CPack's package_source,
+# which packs whatever lies in the source folder, build trees included, is not offered.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unused.cmake)
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)  # left by older configurations
 
 include(CPack)
