@@ -25,8 +25,9 @@ execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-f
 if(changed)
   message(WARNING "Files changed since the last commit are left out of ${OUTPUT}:\n${changed}")
 endif()
-execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=${PREFIX}/
-                        --output=${OUTPUT} HEAD
+# Modes as git records them (0644, 0755 for executables), not the umask of who makes it.
+execute_process(COMMAND ${GIT} -c tar.umask=0022 -C ${SOURCE_DIR} archive --format=tar.gz
+                        --prefix=${PREFIX}/ --output=${OUTPUT} HEAD
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   file(REMOVE ${OUTPUT})
