@@ -109,10 +109,12 @@ timeout "$(scaled 60)" wineserver -w
 snapshot installed
 
 installed="$drive/Program Files/Lumetra"
-for file in lumetra.exe readme.txt; do
+for file in lumetra.exe readme.txt notices.txt; do
   cmp -s "$installed/$file" "$build/packaging/msi/$file" ||
     fail "Program Files/Lumetra/$file is missing or not the packaged one"
 done
+python3 "$tests/windows_notices.py" "$installed/notices.txt" "$installed/lumetra.exe" "$tests/../.." ||
+  fail "the installed notices.txt"
 # The installed readme tells how the installer's copy is started and removed, not the zip's way.
 python3 - "$installed/readme.txt" <<'PY' || fail "the installed readme.txt"
 import sys
