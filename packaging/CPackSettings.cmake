@@ -31,6 +31,31 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${LUMETRA_MODULE_INSTALL_DIR})
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+  # `cpack -G RPM` (rpmbuild) makes lumetra-VERSION-1.ARCH.rpm of the same install; rpmbuild
+  # works out its requirements from the binary and the modules. Build it with the library
+  # directory the distribution uses (-DCMAKE_INSTALL_LIBDIR=lib64 -DCMAKE_INSTALL_PREFIX=/usr):
+  # the modules go below it, where the viewer looks.
+  set(CPACK_RPM_PACKAGE_NAME lumetra)
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_GROUP Amusements/Graphics)
+  set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+  set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+  set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_COMPRESSION_TYPE xz)
+  # The folders that belong to the system (the filesystem package and others), not to Lumetra.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+      /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor
+      /usr/share/man /usr/share/man/man1 /usr/share/doc /usr/${CMAKE_INSTALL_LIBDIR})
+  foreach(size scalable ${LUMETRA_ICON_SIZES})
+    if(NOT size STREQUAL "scalable")
+      set(size ${size}x${size})
+    endif()
+    list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+         /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)
+  endforeach()
 endif()
 
 # Two packages of one commit are the same bytes: every file, folder and archive member gets the

@@ -41,10 +41,19 @@ step "lint: licence lines" python3 tests/lint/licence_lines.py .
 step "windows: build" bash -c 'cmake --preset windows >/dev/null && cmake --build --preset windows'
 step "web: build" bash -c 'cmake --preset web >/dev/null && cmake --build --preset web'
 
+# unit_tests: the `unit` label as a distribution's check step runs it, with no display and (where
+# a network namespace can be made) no network.
+unit_tests() {
+  local isolate=()
+  if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY "${isolate[@]}" ctest --preset linux -L unit
+}
+
 for preset in linux sanitize fuzz; do
   if step "$preset: build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
   then
     step "$preset: test" ctest --preset "$preset"
+    if [[ $preset == linux ]]; then step "linux: unit tests, no display, no network" unit_tests; fi
   fi
 done
 
