@@ -4,8 +4,8 @@
 source linked into the Linux viewer, with its notice as its licence asks. Which protocols of
 wayland-protocols the modules (LUMETRA_MODULES, separated by `;`) carry is read from the modules
 themselves, by the interface names wayland-scanner writes into their code (all of a protocol's),
-not from the build's list; each needs a DEP-5 `Files:` paragraph naming its generated code, with the copyright holders
-and the permission notice of the protocol's XML, word for word."""
+not from the build's list; each needs a DEP-5 `Files:` paragraph naming its generated code,
+with the copyright holders and the permission notice of the protocol's XML, word for word."""
 
 import glob
 import os

@@ -131,7 +131,8 @@ def check_ico(data, icon_dir, where):
                             for row in reversed(rows))
         found = problems(size, size, rgba)
         check(not found, "%s: the %d pixel picture: %s" % (where, size, found))
-        check(rgba == expected, "%s: the %d pixel picture is not lumetra-%d.png" % (where, size, size))
+        check(rgba == expected,
+              "%s: the %d pixel picture is not lumetra-%d.png" % (where, size, size))
     check(sorted(sizes) == list(ICON_SIZES), "%s: sizes %s" % (where, sizes))
     print("%s: %s pixels, 32 bits" % (where, ", ".join(map(str, sizes))))
 
