@@ -35,7 +35,8 @@ else()
   # `cpack -G RPM` (rpmbuild) makes lumetra-VERSION-1.ARCH.rpm of the same install; rpmbuild
   # works out its requirements from the binary and the modules. Build it with the library
   # directory the distribution uses (-DCMAKE_INSTALL_LIBDIR=lib64 -DCMAKE_INSTALL_PREFIX=/usr):
-  # the modules go below it, where the viewer looks.
+  # the modules go below it, where the viewer looks. The package stays relocatable (rpm
+  # --prefix): the viewer finds its modules from its own folder.
   set(CPACK_RPM_PACKAGE_NAME lumetra)
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
   set(CPACK_RPM_PACKAGE_RELEASE 1)
@@ -43,7 +44,6 @@ else()
   set(CPACK_RPM_PACKAGE_GROUP Amusements/Graphics)
   set(CPACK_RPM_PACKAGE_AUTOREQ ON)
   set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-  set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
   set(CPACK_RPM_COMPRESSION_TYPE xz)
   # The folders that belong to the system (the filesystem package and others), not to Lumetra.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
