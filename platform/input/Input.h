@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The input layer every backend feeds: the backend translates its system's events into the facts
 // below, in the order they happened, and the layer turns them into the window's handlers
-// (Form_MouseDown, Form_MouseUp, Form_MouseMove, Form_Paint, Form_Resize, Form_Unload of
-// Platform.h). It holds, once for every backend:
+// (Form_MouseDown, Form_MouseUp, Form_MouseMove, Form_Paint, Form_Resize, Form_Unload,
+// Form_GLContextRestored of Platform.h). It holds, once for every backend:
 // - the buttons held and the modifiers held (Shift, Ctrl, Alt as Platform::ShiftKeys bits);
 // - the end of a drag whose release will never come (the pointer's events went elsewhere);
 // - the first touch point as the left button, further fingers ignored while it is down;
@@ -54,8 +54,19 @@ class Seat {
   void TouchDown(std::int32_t id, float x, float y);
   void TouchMoved(std::int32_t id, float x, float y);
   void TouchUp(std::int32_t id);
-  // Every touch point was taken away (the compositor claimed the gesture): the first one's up.
+  // Every touch point was taken away: the compositor claimed the gesture for one of its own. The
+  // drag was not meant for the window, so it ends without a spin: the first point's up, then a
+  // press and a release where it was, which stop any spin where it is (the window's handlers know
+  // no other way to say it).
   void TouchCancelled();
+  // The touch screen went away: as the first point's up, which leaves a spin going on.
+  void TouchLost();
+  // The client's pixels changed scale by `ratio` (new over old: the window moved to an output of
+  // another scale, or the output's changed), and the system goes on reporting positions in the
+  // new ones. A drag goes on from the same point: the window gets a release at the old position
+  // and a press at the new one, so that no step of the drag mixes two scales. Reported before the
+  // client size changes: a waiting move reaches the window first, in the pixels it came in.
+  void Rescaled(float ratio);
 
   // The window's picture must be drawn again (Form_Paint).
   void Exposed();
@@ -64,6 +75,9 @@ class Seat {
   // The window is asked to close, by its user or by the program (Form_Unload): true when the
   // window lets it, false when it cancelled, or when no window is attached.
   bool Unloading();
+  // The window's GL context lost everything it held and is current again, empty
+  // (Form_GLContextRestored).
+  void ContextRestored();
   // The system has no more events for now (the end of a pump): a waiting move is delivered.
   void Drained();
 
