@@ -12,7 +12,9 @@
 // browser a turn in every PumpEvents, and SwapBuffers waits for the next animation frame, as a
 // swap with vertical sync does: the loop is suspended there and resumed by Asyncify. A hidden tab
 // gets no animation frames: SwapBuffers then waits a bounded time instead. Leaving the page
-// (pagehide) unloads the window, releasing the GL context.
+// (pagehide) unloads the window, releasing the GL context. A start that fails (the WebAssembly
+// not fetched or not compiled, an error nothing catches) is shown in the page (WebStart.js), and a
+// GL set-up step that fails shows the stop box, as on Windows.
 // What it does not do: minimise (a hidden tab keeps its size), keyboard input, a second window.
 //
 // The state below is internal to platform/web: one record, reached through TheBackend().
