@@ -87,8 +87,6 @@ void lumetra_page_show();
 void lumetra_page_close();
 // Copies the oldest queued event into *event; false when none is left.
 int lumetra_page_next_event(Web::PageEvent* event);
-// Whether the browser gives the page WebGL at all.
-int lumetra_page_webgl_available();
 // Suspends the program (through Asyncify) until the browser has had a turn.
 void lumetra_page_yield();
 // Suspends the program until the next animation frame, or a bounded time in a hidden tab.

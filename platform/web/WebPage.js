@@ -227,15 +227,6 @@ var LumetraPageLibrary = {
     return 1;
   },
 
-  lumetra_page_webgl_available: function() {
-    try {
-      var probe = document.createElement('canvas');
-      return probe.getContext('webgl') ? 1 : 0;
-    } catch (e) {
-      return 0;
-    }
-  },
-
   lumetra_page_yield__deps: ['$LumetraPage'],
   lumetra_page_yield: function() {
     Asyncify.handleSleep(function(wakeUp) {

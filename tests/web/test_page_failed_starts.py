@@ -2,9 +2,9 @@
 """Every start of the page that fails says so in the page, where a user without a console sees
 it, in a real headless Chromium: opened from a file, a Content-Security-Policy that forbids
 WebAssembly, the WebAssembly missing or broken, an exception at start, scripts turned off, and
-the GL set-up steps that fail after a pixel format was found (the canvas's context not made, the
-layer's shaders not compiled or not linked), which show the stop box, as on Windows, and end the
-program with status 1 once OK is pressed.
+the GL set-up failing (no context for the canvas: the fatal box of a display without a pixel
+format; the layer's shaders not compiled or its program not linked: the stop box that names the
+step, as on Windows), each ending the program with status 1 once OK is pressed.
 
     test_page_failed_starts.py [unittest options]   # the page in $LUMETRA_WEB_BUILD (build/web)
 
@@ -171,22 +171,24 @@ class FailedStartIsShown(unittest.TestCase):
                                                  r"allow JavaScript")
 
 
-class GlSetUpFailureShowsTheStopBox(unittest.TestCase):
+class GlSetUpFailureShowsItsBox(unittest.TestCase):
     def test_each_failed_step_shows_its_box_and_ok_ends_the_program_with_status_1(self):
-        context = "Could not create the OpenGL rendering context."
-        current = "Could not make the OpenGL rendering context current."
+        # The page knows whether it has a pixel format only by making the canvas's context:
+        # without one it shows the fatal box of a display without any format.
+        fatal = ("Fatal Error In Lumetra", "Fatal Error: Could not retrieve pixel format!")
+        current = ("Lumetra", "Could not make the OpenGL rendering context current.")
         cases = [
-            ("no context for the canvas", NO_CANVAS_CONTEXT, context),
+            ("no context for the canvas", NO_CANVAS_CONTEXT, fatal),
             ("the shaders do not compile", SHADERS_NOT_COMPILED, current),
             ("the program does not link", PROGRAM_NOT_LINKED, current),
         ]
-        for name, fault, text in cases:
+        for name, fault, (title, text) in cases:
             with self.subTest(name):
                 page = open_page(self, served(self), fault)
                 page.wait_for("document.getElementById('lumetra-box').open", "the stop box")
                 self.assertEqual(page.evaluate(
                     "document.querySelector('#lumetra-box .lumetra-box-title').textContent"),
-                    "Lumetra")
+                    title)
                 self.assertEqual(page.evaluate(
                     "document.querySelector('#lumetra-box .lumetra-box-text').textContent"), text)
                 self.assertIsNotNone(stop_icon(page.screenshot(element_box(page, "#lumetra-box"))),
