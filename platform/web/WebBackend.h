@@ -65,6 +65,7 @@ struct Backend {
   bool created = false;
   bool paintPending = false;
   bool resizePending = false;
+  bool turnGiven = false;  // the browser has had its turn since the last pump (a swap, a box)
 };
 
 // The one instance, created empty and reset by DestroyMainWindow.

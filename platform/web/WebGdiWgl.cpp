@@ -55,6 +55,7 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
 BOOL SwapBuffers(HDC hdc) {
   if (hdc == nullptr || !Canvas(hdc)->formatSet) return 0;
   lumetra_page_wait_frame();
+  Web::TheBackend().turnGiven = true;
   return 1;
 }
 

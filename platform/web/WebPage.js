@@ -253,6 +253,8 @@ var LumetraPageLibrary = {
         if (window.lumetraStatus.firstFrame === null && time !== undefined) {
           window.lumetraStatus.firstFrame = performance.now();
         }
+        // The next pump may not wait for a task of its own: the ratio is looked at here too.
+        LumetraPage.checkResolution();
         wakeUp();
       }
       function onHidden() {
