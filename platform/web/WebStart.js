@@ -56,26 +56,28 @@
            ' on an error: ' + reasonText;
   }
 
-  // The program is fetched and compiled here, rather than by the runtime, so that each way it
-  // can fail is told apart.
+  // The program is fetched and compiled here, from the first line of the script on (the runtime
+  // would ask for it only once the rest of the script has run), and so that each way it can fail
+  // is told apart.
   var loading = 'fetch';
+  var compiled = fetch(program, {credentials: 'same-origin'}).then(function(response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status + ' ' + response.statusText);
+    loading = 'compile';
+    var type = response.headers.get('Content-Type') || '';
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(type)) {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+  });
+  compiled.catch(function() {});  // said when the runtime asks for the program
   Module['instantiateWasm'] = function(imports, receive) {
-    fetch(program, {credentials: 'same-origin'})
-        .then(function(response) {
-          if (!response.ok) throw new Error('HTTP ' + response.status + ' ' + response.statusText);
-          loading = 'compile';
-          var type = response.headers.get('Content-Type') || '';
-          if (WebAssembly.instantiateStreaming && /^application\/wasm\b/.test(type)) {
-            return WebAssembly.instantiateStreaming(response, imports);
-          }
-          return response.arrayBuffer().then(function(bytes) {
-            return WebAssembly.instantiate(bytes, imports);
+    compiled
+        .then(function(module) {
+          return WebAssembly.instantiate(module, imports).then(function(instance) {
+            loading = null;
+            // Runs the program up to its first wait: an exception at start comes out here.
+            receive(instance, module);
           });
-        })
-        .then(function(result) {
-          loading = null;
-          // Runs the program up to its first wait: an exception at start comes out here.
-          receive(result.instance, result.module);
         })
         .catch(fail);
     return {};
