@@ -29,6 +29,7 @@
 
   function describe(reason) {
     if (typeof reason === 'number') return 'an exception the program did not catch';
+    if (reason === '' || reason === undefined) return 'the program aborted';
     if (reason && reason.stack && reason.message) return reason.name + ': ' + reason.message;
     return String(reason);
   }
@@ -122,7 +123,6 @@
 
   Module['onAbort'] = fail;
   window.addEventListener('error', function(e) { fail(e.error != null ? e.error : e.message); });
-  window.addEventListener('unhandledrejection', function(e) { fail(e.reason); });
   // The browser reports a refusal of its policy a moment after the compile fails: the headline
   // is said again then.
   document.addEventListener('securitypolicyviolation', function(e) {

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Every start of the page that fails says so in the page, where a user without a console sees
 it, in a real headless Chromium: opened from a file, a Content-Security-Policy that forbids
-WebAssembly, the WebAssembly missing or broken, an exception at start, scripts turned off, and
+WebAssembly, the WebAssembly missing or broken, an exception at start or later, the runtime
+aborting, scripts turned off, and
 the GL set-up failing (no context for the canvas: the fatal box of a display without a pixel
 format; the layer's shaders not compiled or its program not linked: the stop box that names the
 step, as on Windows), each ending the program with status 1 once OK is pressed.
@@ -26,6 +27,8 @@ from lumetra_e2e import stop_icon  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"
+# A program that aborts at start (tests/web/pages/AbortAtStart.cpp).
+ABORTING_PAGE = "pages/abort_at_start.html"
 SKIPPED = 77
 FATAL_STATUS = 1
 
@@ -101,10 +104,10 @@ def open_page(test, url, init_script=None, scripts=True):
     return browser.open(url)
 
 
-def served(test, **faults):
+def served(test, page=PAGE, **faults):
     server = FaultyPageServer(WEB_BUILD, **faults).__enter__()
     test.addCleanup(server.__exit__, None, None, None)
-    return server.url(PAGE)
+    return server.url(page)
 
 
 def element_box(page, selector):
@@ -150,6 +153,8 @@ class FailedStartIsShown(unittest.TestCase):
              r"could not start on an error: Error: no animation frame for this page"),
             ("an exception later", lambda: served(self), THROWING_LATER_FRAME,
              r"Lumetra stopped on an error: Error: no more animation frames for this page"),
+            ("the runtime aborting", lambda: served(self, ABORTING_PAGE), None,
+             r"could not start on an error: the program aborted"),
         ]
         for name, url, init_script, words in cases:
             with self.subTest(name):
