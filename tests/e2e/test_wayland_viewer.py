@@ -244,8 +244,14 @@ class MainWindow(ViewerScenarios, unittest.TestCase):
 class Opacity(unittest.TestCase):
     def test_the_desktop_behind_the_window_never_shows_through_its_client_area(self):
         # The scene clears to black with alpha 0: a buffer whose alpha reaches the compositor
-        # lets the desktop's colour through wherever the cube is not.
-        s = Session(self)
+        # lets the desktop's colour through wherever the cube is not. So it is on a driver that
+        # offers only configurations with alpha too.
+        for name, env in [("opaque configurations", None),
+                          ("configurations with alpha alone", egl_fault("alpha-only"))]:
+            with self.subTest(name):
+                self.assert_opaque(Session(self, env=env))
+
+    def assert_opaque(self, s):
         s.window = s.compositor.main_window(MAIN, s.client, timeout=60)
         s.rect = s.window.rect
         s.park()
@@ -262,6 +268,7 @@ class Opacity(unittest.TestCase):
             through = picture.count(desktop_colour)
             self.assertEqual(through, 0, "the desktop shows through %d pixels of picture %d"
                              % (through, i))
+        s.compositor.stop()
 
 
 class Coalescing(unittest.TestCase):
