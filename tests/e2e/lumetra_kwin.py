@@ -100,6 +100,7 @@ class KWin(Compositor):
         wait_until(lambda: self._bus.name_has_owner("org.kde.KWin"), what="KWin's D-Bus name")
         self._input = LineClient(self, [os.environ["LUMETRA_FAKE_INPUT"]])
         self.on_stop(self._input.close)
+        self.start_backdrop()
 
     # Scripting: each query is a script of its own whose printed lines carry its marker.
 

@@ -87,6 +87,7 @@ class Mutter(Compositor):
             self._apply_scale()
         self._start_remote_desktop()
         self._wake_devices()
+        self.start_backdrop()
 
     def _object(self, service, path, interface):
         import dbus

@@ -31,7 +31,7 @@ import subprocess
 import tempfile
 import types
 
-from lumetra_compositor import Window
+from lumetra_compositor import DESKTOP_CONFIG, Window
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
@@ -93,8 +93,8 @@ def walk_views(node):
 class Sway:
     """sway on the headless backend with the pixman renderer, one output of `size` pixels at
     `scale` (so size / scale layout pixels), for as long as the `with` block runs. Floating
-    windows get no border, so a screenshot of a client area holds only the client's pixels.
-    `config` adds lines to sway's configuration."""
+    windows get no border, so a screenshot of a client area holds only the client's pixels; the
+    output's background is lumetra_compositor's DESKTOP. `config` adds lines to sway's configuration."""
 
     def __init__(self, size=(800, 600), scale=1, xwayland=True, config=()):
         self.size = size
@@ -149,6 +149,7 @@ class Sway:
         lines = ["output %s resolution %dx%d scale %s" % (OUTPUT, self.size[0], self.size[1],
                                                           self.scale),
                  "default_floating_border none",
+                 "output * bg %s solid_color" % DESKTOP_CONFIG,
                  "xwayland %s" % ("enable" if self.xwayland else "disable")] + self.config
         config = os.path.join(self.runtime_dir, "config")
         with open(config, "w") as f:

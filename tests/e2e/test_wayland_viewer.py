@@ -30,11 +30,12 @@ import lumetra_sway  # noqa: E402
 import lumetra_weston  # noqa: E402
 from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
                          stop_icon, wait_until)
+from lumetra_compositor import desktop_colour  # noqa: E402
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
-from scenarios import (ViewerScenarios, ViewerSession, assert_lit_front_face_on_black,  # noqa: E402
-                       cube_of_scale)
+from scenarios import (SPIN_DRAG, ViewerScenarios, ViewerSession,  # noqa: E402
+                       assert_lit_front_face_on_black, cube_of_scale)
 from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
 from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
 
@@ -238,6 +239,36 @@ class MainWindow(ViewerScenarios, unittest.TestCase):
         if getattr(self.view, "shell", None) is not None:
             self.assertEqual(self.view.shell, "xdg_shell")
         self.assertEqual(self.s.rect[2:], (CLIENT, CLIENT))
+
+
+class Opacity(unittest.TestCase):
+    def test_the_desktop_behind_the_window_never_shows_through_its_client_area(self):
+        # The scene clears to black with alpha 0: a buffer whose alpha reaches the compositor
+        # lets the desktop's colour through wherever the cube is not. So it is on a driver that
+        # offers only configurations with alpha too.
+        for name, env in [("opaque configurations", None),
+                          ("configurations with alpha alone", egl_fault("alpha-only"))]:
+            with self.subTest(name):
+                self.assert_opaque(Session(self, env=env))
+
+    def assert_opaque(self, s):
+        s.window = s.compositor.main_window(MAIN, s.client, timeout=60)
+        s.rect = s.window.rect
+        s.park()
+        output = s.compositor.screenshot()
+        self.assertGreater(output.count(desktop_colour), output.width * output.height // 4,
+                           "no desktop of that colour around the window")
+        first = s.wait_for_picture(lambda p: p.count(lit) > 0, "the first frame")
+        s.drag(*SPIN_DRAG)
+        s.wait_for_change(first, "the cube to turn")
+        pictures = [first]
+        for _ in range(3):
+            pictures.append(s.wait_for_change(pictures[-1], "the cube to go on turning"))
+        for i, picture in enumerate(pictures):
+            through = picture.count(desktop_colour)
+            self.assertEqual(through, 0, "the desktop shows through %d pixels of picture %d"
+                             % (through, i))
+        s.compositor.stop()
 
 
 class Coalescing(unittest.TestCase):
@@ -543,6 +574,9 @@ class WithoutServerDecorations(unittest.TestCase):
         client = crop(shot, x0, y0, CLIENT)
         self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
         self.assertEqual(client.pixel(5, 5), (0, 0, 0))
+        # Over the desktop's colour, and none of it in the client area.
+        self.assertGreater(shot.count(desktop_colour), shot.width * shot.height // 4)
+        self.assertEqual(client.count(desktop_colour), 0, "the desktop shows through")
         self.assert_title_bar(shot, x0, x0 + CLIENT, y0)
         self.assertTrue(app.running(), app.stderr())
 
