@@ -8,8 +8,10 @@
 //   the first CreateMainWindow it chooses one (LinuxChoice.cpp), fills a table of that backend's
 //   functions (LinuxBackends.h) and forwards every call below through it (the tests that drive
 //   X11 fill it with X11's before the first window);
+// - platform/web: the page in a browser, on a canvas, WebGL under the GL 1.1 layer;
 // - platform/offscreen: OSMesa without a display, for the harnesses that drive the window's
 //   handlers themselves.
+// What the backends share, and the core never sees, is in platform/common.
 #pragma once
 
 #include <cstdint>

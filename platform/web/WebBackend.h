@@ -57,8 +57,7 @@ enum PageEventType : int {
 };
 
 struct Backend {
-  Platform::WindowEvents* events = nullptr;
-  Input::Seat seat;  // the pointer's facts go to the window through it
+  Input::Seat input;  // every fact of the page's goes to the window's handlers through it
   Platform::WindowProperties properties;
   DeviceContextRecord drawable;
   bool created = false;
@@ -69,7 +68,8 @@ struct Backend {
 // The one instance, created empty and reset by DestroyMainWindow.
 Backend& TheBackend();
 
-// WebEvents.cpp: every fact the page has queued, fed to the seat, then the resize and paint due.
+// WebEvents.cpp: every fact the page has queued, fed to the input layer, then the resize and paint
+// due.
 void DispatchPageEvents(Backend& b);
 
 }  // namespace Web

@@ -3,6 +3,7 @@
 // double-buffered, with a depth buffer), or none when the browser gives no WebGL; a rendering
 // context is a WebGL context of the canvas; SwapBuffers waits for the next animation frame, when
 // the browser shows what was drawn.
+#include "platform/common/HandleCasts.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/gl11/Gl11Device.h"
 
