@@ -55,6 +55,9 @@ class ShortRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wayland = sway_missing() is None
+        # Built where SDL2's development package was found (scripts/packages names it).
+        cls.with_sdl = os.access(os.path.join(BUILD, "bench", "references",
+                                              "bench_sdl_cube_reference"), os.X_OK)
         with tempfile.TemporaryDirectory(prefix="bench-test-") as workdir:
             figures = os.path.join(workdir, "figures.json")
             command = [sys.executable, os.path.join(BENCH, "run-bench"), "--build", BUILD,
@@ -72,7 +75,10 @@ class ShortRun(unittest.TestCase):
         self.assertEqual(self.done.returncode, 0, self.done.stderr[-3000:])
 
     def kinds(self):
-        return ["cube", "sdl"] + (["wayland_cube", "wayland_sdl"] if self.wayland else [])
+        kinds = ["cube"] + (["wayland_cube"] if self.wayland else [])
+        if self.with_sdl:
+            kinds += ["sdl"] + (["wayland_sdl"] if self.wayland else [])
+        return kinds
 
     def test_every_reference_draws_once_per_swap_counted(self):
         # The SDL2 reference records its swaps itself; counted twice or not at all, the ratio
@@ -98,7 +104,10 @@ class ShortRun(unittest.TestCase):
 
     def test_the_table_shows_the_sdl_reference_and_the_cold_rows(self):
         table = self.done.stdout
-        self.assertIn("| SDL2 ref. ", table)
+        if self.with_sdl:
+            self.assertIn("| SDL2 ref. ", table)
+        else:
+            self.assertIn("The SDL2 reference is not built", table)
         self.assertIn("empty shader cache", table)
         if self.wayland:
             self.assertIn("| **On Wayland (headless sway)** |", table)
