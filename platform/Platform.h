@@ -61,6 +61,10 @@ class WindowEvents {
   virtual void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) = 0;
   virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) = 0;
   virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) = 0;
+  // The GL context lost everything it held (its state, its display lists) and is current again,
+  // empty: the window sets GL up on it again and draws. Raised only by a backend whose contexts
+  // can be lost and given back (the browser's WebGL); the default does nothing.
+  virtual void Form_GLContextRestored() {}
 
  protected:
   ~WindowEvents() = default;

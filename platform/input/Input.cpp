@@ -133,4 +133,9 @@ bool Seat::Unloading() {
 
 void Seat::Drained() { Flush(); }
 
+void Seat::ContextRestored() {
+  Flush();
+  if (window_ != nullptr) window_->Form_GLContextRestored();
+}
+
 }  // namespace Input

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The input layer every backend feeds: the backend translates its system's events into the facts
 // below, in the order they happened, and the layer turns them into the window's handlers
-// (Form_MouseDown, Form_MouseUp, Form_MouseMove, Form_Paint, Form_Resize, Form_Unload of
-// Platform.h). It holds, once for every backend:
+// (Form_MouseDown, Form_MouseUp, Form_MouseMove, Form_Paint, Form_Resize, Form_Unload,
+// Form_GLContextRestored of Platform.h). It holds, once for every backend:
 // - the buttons held and the modifiers held (Shift, Ctrl, Alt as Platform::ShiftKeys bits);
 // - the end of a drag whose release will never come (the pointer's events went elsewhere);
 // - the first touch point as the left button, further fingers ignored while it is down;
@@ -64,6 +64,9 @@ class Seat {
   // The window is asked to close, by its user or by the program (Form_Unload): true when the
   // window lets it, false when it cancelled, or when no window is attached.
   bool Unloading();
+  // The window's GL context lost everything it held and is current again, empty
+  // (Form_GLContextRestored).
+  void ContextRestored();
   // The system has no more events for now (the end of a pump): a waiting move is delivered.
   void Drained();
 

@@ -42,6 +42,9 @@ void Feed(Backend& b, const PageEvent& e) {
     case kResize:
       b.resizePending = b.paintPending = true;
       break;
+    case kContextRestored:
+      if (RestoreContext()) input.ContextRestored();
+      break;
     default:
       break;
   }

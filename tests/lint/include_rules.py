@@ -23,7 +23,7 @@ from licence_lines import tracked_files  # noqa: E402
 
 CORE = ("window", "glsetup", "geometry", "trackball")
 SEAM = ("platform/Platform.h", "platform/GdiWgl.h", "platform/GdiWglStandIn.h", "platform/GL.h")
-GL_LAYER = ("gl11/", "platform/web/gl11/")
+GL_LAYER = ("gl11/",)
 CPP_SUFFIXES = (".cpp", ".cc", ".c", ".h", ".hpp")
 # Headers of a windowing system or GL binding, which the core reaches only through the seam.
 SYSTEM_HEADERS = re.compile(r"^(X11/|GL/glx|EGL/|wayland-|xkbcommon/|libdecor|windows\.h|"
