@@ -94,7 +94,8 @@ class Sway:
     """sway on the headless backend with the pixman renderer, one output of `size` pixels at
     `scale` (so size / scale layout pixels), for as long as the `with` block runs. Floating
     windows get no border, so a screenshot of a client area holds only the client's pixels; the
-    output's background is lumetra_compositor's DESKTOP. `config` adds lines to sway's configuration."""
+    output's background is lumetra_compositor's DESKTOP. `config` adds lines to sway's
+    configuration."""
 
     def __init__(self, size=(800, 600), scale=1, xwayland=True, config=()):
         self.size = size
