@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // GDI and WGL in Windows' own names and shapes, for the backends that are not Windows (X11 on
-// GLX, Wayland on EGL, and the offscreen one on OSMesa), so that the GL set-up code is the same
-// everywhere. Each such backend implements the six calls; its device context stands for a
-// DeviceContextRecord of its own and its rendering context for its GL binding's context.
+// GLX, Wayland on EGL, the web on WebGL, and the offscreen one on OSMesa), so that the GL set-up
+// code is the same everywhere. Each such backend implements the six calls; its device context
+// stands for a DeviceContextRecord of its own and its rendering context for its GL binding's
+// context.
 #pragma once
 
 #include <cstdint>
@@ -23,31 +24,11 @@ using BOOL = int;
 // Opaque handles, as Windows' are. A device context is the address of the backend's
 // DeviceContextRecord, which each backend defines in its own namespace (two of them sit side by
 // side in the Linux program); a rendering context is its GL binding's context (a GLXContext, an
-// EGLContext, an OSMesaContext) under this type.
+// EGLContext, an OSMesaContext) under this type (platform/common/HandleCasts.h).
 struct HDC__;
 using HDC = HDC__*;
 struct HGLRC__;
 using HGLRC = HGLRC__*;
-
-// The backend's record behind a device context, and the device context of a record.
-template <typename Record>
-Record* RecordOf(HDC hdc) {
-  return reinterpret_cast<Record*>(hdc);
-}
-template <typename Record>
-HDC HandleOf(Record& record) {
-  return reinterpret_cast<HDC>(&record);
-}
-
-// The GL binding's context behind a rendering context, and the rendering context of one.
-template <typename Context>
-Context ContextOf(HGLRC hglrc) {
-  return reinterpret_cast<Context>(hglrc);
-}
-template <typename Context>
-HGLRC HandleOfContext(Context context) {
-  return reinterpret_cast<HGLRC>(context);
-}
 
 // Windows' field layout, 40 bytes.
 struct PIXELFORMATDESCRIPTOR {

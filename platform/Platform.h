@@ -8,8 +8,10 @@
 //   the first CreateMainWindow it chooses one (LinuxChoice.cpp), fills a table of that backend's
 //   functions (LinuxBackends.h) and forwards every call below through it (the tests that drive
 //   X11 fill it with X11's before the first window);
+// - platform/web: the page in a browser, on a canvas, WebGL under the GL 1.1 layer;
 // - platform/offscreen: OSMesa without a display, for the harnesses that drive the window's
 //   handlers themselves.
+// What the backends share, and the core never sees, is in platform/common.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,10 @@ class WindowEvents {
   virtual void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) = 0;
   virtual void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) = 0;
   virtual void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) = 0;
+  // The GL context lost everything it held (its state, its display lists) and is current again,
+  // empty: the window sets GL up on it again and draws. Raised only by a backend whose contexts
+  // can be lost and given back (the browser's WebGL); the default does nothing.
+  virtual void Form_GLContextRestored() {}
 
  protected:
   ~WindowEvents() = default;

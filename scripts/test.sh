@@ -34,18 +34,17 @@ step() {
 
 step "lint: format" scripts/check-format.sh
 step "lint: licence lines" python3 tests/lint/licence_lines.py .
+step "lint: include rules" python3 tests/lint/include_rules.py .
 
 # The Windows viewer and the page first: the Linux configurations' end-to-end tests run the one
 # under Wine and the other in headless Chromium (they still run, and say so, if either could not
-# be built).
-step "windows: build" bash -c 'cmake --preset windows >/dev/null && cmake --build --preset windows'
-step "web: build" bash -c 'cmake --preset web >/dev/null && cmake --build --preset web'
+# be built). Each configuration is a workflow preset (CMakePresets.json): configure, build and,
+# where it has tests, test.
+step "windows: build" cmake --workflow --preset windows
+step "web: build" cmake --workflow --preset web
 
 for preset in linux sanitize fuzz; do
-  if step "$preset: build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
-  then
-    step "$preset: test" ctest --preset "$preset"
-  fi
+  step "$preset: build and test" cmake --workflow --preset "$preset"
 done
 
 echo "== summary"

@@ -45,6 +45,12 @@ void frmMain::LoadSequence() {
   if (!GLdeklarace::wglMakeCurrent(Platform::DeviceContext(), s.RenderContext))
     LoadFailures::Report(LoadFailures::Step::kMakeCurrent);
 
+  SetUpGL();
+
+  Platform::ShowMainWindow();
+}
+
+void frmMain::SetUpGL() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glClearDepth(1.0);
@@ -60,7 +66,7 @@ void frmMain::LoadSequence() {
              PixelRounding::RoundToInt32(clientHeight));
   gluPerspective(40.0, static_cast<double>(clientWidth) / static_cast<double>(clientHeight), 1.0,
                  40.0);
-  s.ListBuilt = 0;
+  state_.ListBuilt = 0;
 
   GLinicializace::InitRenderState();
 
@@ -69,8 +75,14 @@ void frmMain::LoadSequence() {
   glLoadIdentity();
   LoadViewingTransform();
   GLinicializace::InitLighting();
+}
 
-  Platform::ShowMainWindow();
+void frmMain::Form_GLContextRestored() {
+  // The context came back with nothing in it: no state, no display list (SetUpGL has the scene
+  // recorded again at the next paint), no model-view matrix.
+  SetUpGL();
+  state_.ModelDirty = true;
+  Form_Resize();
 }
 
 bool frmMain::MainLoopIteration() {

@@ -25,6 +25,8 @@ class frmMain final : public Platform::WindowEvents {
   void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
   void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
   void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
+  // Sets GL up as the load does, records the scene again and draws it once.
+  void Form_GLContextRestored() override;
 
   // Form_Load is LoadSequence followed by RunMainLoop; harnesses may run the halves themselves.
   // LoadSequence ends with the window shown; MainLoopIteration pumps the events once, runs a spin
@@ -37,6 +39,7 @@ class frmMain final : public Platform::WindowEvents {
   WindowState& State() { return state_; }
 
  private:
+  void SetUpGL();
   void ApplyModelTransform();
   void AdvanceSpin();
   void ScalingStep(float X, float Y);

@@ -19,8 +19,6 @@ void Seat::Attach(Platform::WindowEvents* window) {
   touching_ = false;
 }
 
-Platform::WindowEvents* Seat::Handlers() { return window_ != nullptr ? this : nullptr; }
-
 void Seat::Moved(float x, float y) { Wait(x, y, held_); }
 
 void Seat::Moved(float x, float y, std::int16_t buttonsHeld) {
@@ -64,6 +62,8 @@ void Seat::FocusLost() {
   Flush();
   shift_ = 0;
 }
+
+void Seat::OtherEvent() { Flush(); }
 
 void Seat::TouchDown(std::int32_t id, float x, float y) {
   if (touching_ || (held_ & Platform::kLeftButton)) return;
@@ -112,40 +112,30 @@ void Seat::Up(std::int16_t button, float x, float y) {
   if (window_ != nullptr) window_->Form_MouseUp(button, shift_, x, y);
 }
 
-// The window's other handlers, after the move that came before them.
-void Seat::Form_Load() {
-  Flush();
-  if (window_ != nullptr) window_->Form_Load();
-}
-
-void Seat::Form_Paint() {
+// The window's other facts, after the move that came before them.
+void Seat::Exposed() {
   Flush();
   if (window_ != nullptr) window_->Form_Paint();
 }
 
-void Seat::Form_Resize() {
+void Seat::Resized() {
   Flush();
   if (window_ != nullptr) window_->Form_Resize();
 }
 
-void Seat::Form_Unload(std::int16_t& Cancel) {
+bool Seat::Unloading() {
   Flush();
-  if (window_ != nullptr) window_->Form_Unload(Cancel);
+  if (window_ == nullptr) return false;
+  std::int16_t cancel = 0;
+  window_->Form_Unload(cancel);
+  return cancel == 0;
 }
 
-void Seat::Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) {
-  Flush();
-  if (window_ != nullptr) window_->Form_MouseDown(Button, Shift, X, Y);
-}
+void Seat::Drained() { Flush(); }
 
-void Seat::Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) {
+void Seat::ContextRestored() {
   Flush();
-  if (window_ != nullptr) window_->Form_MouseUp(Button, Shift, X, Y);
-}
-
-void Seat::Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) {
-  Flush();
-  if (window_ != nullptr) window_->Form_MouseMove(Button, Shift, X, Y);
+  if (window_ != nullptr) window_->Form_GLContextRestored();
 }
 
 }  // namespace Input

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The input layer every backend feeds: the backend translates its system's events into the facts
-// below, in the order they happened, and the layer turns them into the window's mouse handlers
-// (Form_MouseDown, Form_MouseUp, Form_MouseMove of Platform.h). It holds, once for every backend:
+// below, in the order they happened, and the layer turns them into the window's handlers
+// (Form_MouseDown, Form_MouseUp, Form_MouseMove, Form_Paint, Form_Resize, Form_Unload,
+// Form_GLContextRestored of Platform.h). It holds, once for every backend:
 // - the buttons held and the modifiers held (Shift, Ctrl, Alt as Platform::ShiftKeys bits);
 // - the end of a drag whose release will never come (the pointer's events went elsewhere);
 // - the first touch point as the left button, further fingers ignored while it is down;
 // - motion coalescing: a move waits, and is replaced only by the move directly after it (with the
-//   same buttons held); any other fact, any handler call through Handlers(), and Flush deliver it
-//   first. A backend whose system reports motions faster than the window draws therefore never
-//   builds a backlog, and never sees a press, release or change of modifiers out of order.
+//   same buttons held); any other fact delivers it first, and so does the end of a pump
+//   (Drained). A backend whose system reports motions faster than the window draws therefore
+//   never builds a backlog, and the window never sees a press, release, change of modifiers,
+//   paint, resize or close out of order.
 // Coordinates are client pixels, origin top-left, y down; while a button is held they may lie
 // past the edges of the client area (the backend keeps the pointer's events coming there).
 // Nothing here waits, allocates or needs a display.
@@ -20,16 +22,15 @@
 
 namespace Input {
 
-class Seat : private Platform::WindowEvents {
+class Seat {
  public:
   // The window the facts go to, or null to drop every fact (no window). Forgets the buttons held,
   // a touch and a waiting move; the modifiers stay, as the keyboard reported them.
   void Attach(Platform::WindowEvents* window);
-  // The window's handlers for the backend's other events (paint, resize, unload, load): each call
-  // delivers a waiting move first. Null while no window is attached.
-  Platform::WindowEvents* Handlers();
+  // Whether a window is attached.
+  bool Attached() const { return window_ != nullptr; }
 
-  // The pointer moved to (x, y). Waits until the next fact, a handler call or Flush.
+  // The pointer moved to (x, y). Waits until the next fact or the end of the pump.
   void Moved(float x, float y);
   // The same, where the system says which buttons are held (Platform::MouseButton bits) with every
   // motion: a left button pressed here that the system no longer holds was released elsewhere, and
@@ -45,6 +46,9 @@ class Seat : private Platform::WindowEvents {
   void PointerLeft();
   // The keyboard focus left: the keys held are not seen to go up, so none counts as held.
   void FocusLost();
+  // Any other event of the window's system (the pointer came in, the focus came, a key, a
+  // configure, an event of another window): no handler call, but no move is merged across it.
+  void OtherEvent();
   // A touch point went down, moved, or went up. The first point while no left button is held acts
   // as the left button; the others are ignored until it is up.
   void TouchDown(std::int32_t id, float x, float y);
@@ -52,19 +56,22 @@ class Seat : private Platform::WindowEvents {
   void TouchUp(std::int32_t id);
   // Every touch point was taken away (the compositor claimed the gesture): the first one's up.
   void TouchCancelled();
-  // Delivers a waiting move: call it before any event of the backend's that is not a fact here and
-  // reaches no handler, and at the end of every pump.
-  void Flush();
+
+  // The window's picture must be drawn again (Form_Paint).
+  void Exposed();
+  // The window's client size, or whether it is minimised, changed (Form_Resize).
+  void Resized();
+  // The window is asked to close, by its user or by the program (Form_Unload): true when the
+  // window lets it, false when it cancelled, or when no window is attached.
+  bool Unloading();
+  // The window's GL context lost everything it held and is current again, empty
+  // (Form_GLContextRestored).
+  void ContextRestored();
+  // The system has no more events for now (the end of a pump): a waiting move is delivered.
+  void Drained();
 
  private:
-  void Form_Load() override;
-  void Form_Paint() override;
-  void Form_Resize() override;
-  void Form_Unload(std::int16_t& Cancel) override;
-  void Form_MouseDown(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-  void Form_MouseUp(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-  void Form_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y) override;
-
+  void Flush();
   void Wait(float x, float y, std::int16_t buttons);
   void Up(std::int16_t button, float x, float y);
 

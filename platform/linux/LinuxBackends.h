@@ -17,33 +17,9 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/common/BackendTable.h"
 
 namespace Linux {
-
-// The program's table (TheTable) has every entry filled: before a backend is chosen each does what
-// a program without a window gets (nothing, zero, null, an empty title, a message box on stderr),
-// and CreateMainWindow first chooses. The Platform:: functions and GDI/WGL calls
-// (LinuxPlatform.cpp) forward to it without a test.
-struct BackendTable {
-  const char* name = nullptr;  // "x11" or "wayland"; null before the choice
-  bool (*CreateMainWindow)(const Platform::WindowProperties&, Platform::WindowEvents&) = nullptr;
-  void (*DestroyMainWindow)() = nullptr;
-  float (*ClientWidth)() = nullptr;
-  float (*ClientHeight)() = nullptr;
-  HDC (*DeviceContext)() = nullptr;
-  void (*ShowMainWindow)() = nullptr;
-  void (*PumpEvents)() = nullptr;
-  void (*ShowMessageBox)(const std::string&, const std::string&, unsigned) = nullptr;
-  std::string (*AppTitle)() = nullptr;
-  void (*UnloadMainWindow)() = nullptr;
-  void (*EndProgram)(int) = nullptr;  // does not return
-  int (*ChoosePixelFormat)(HDC, const PIXELFORMATDESCRIPTOR*) = nullptr;
-  BOOL (*SetPixelFormat)(HDC, int, const PIXELFORMATDESCRIPTOR*) = nullptr;
-  BOOL (*SwapBuffers)(HDC) = nullptr;
-  HGLRC (*wglCreateContext)(HDC) = nullptr;
-  BOOL (*wglMakeCurrent)(HDC, HGLRC) = nullptr;
-  BOOL (*wglDeleteContext)(HGLRC) = nullptr;
-};
 
 // Each backend's entry (LinuxConnect.cpp). UseX11 and UseWayland fill `table` with the backend's
 // functions, which connect when the window is created. ConnectWayland connects first, silently,
@@ -51,11 +27,6 @@ struct BackendTable {
 // window); false otherwise, the table untouched.
 void UseX11(BackendTable& table);
 void UseWayland(BackendTable& table);
-// Why the session's Wayland could not be reached, on one line without "lumetra: ".
-struct WaylandAttempt {
-  std::string failure;
-  bool unanswered = false;  // a compositor took the connection and never answered
-};
 bool ConnectWayland(BackendTable& table, WaylandAttempt& attempt);
 // X11 after a Wayland that could not be reached: where X11 cannot connect either, its message
 // names both attempts; where the compositor never answered, one line says so and that X11 is used.

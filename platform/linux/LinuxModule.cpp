@@ -35,6 +35,10 @@ std::string ModulePath() {
 bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error,
                  WaylandAttempt& attempt) {
   error.clear();
+  if (!LUMETRA_HAVE_WAYLAND) {
+    error = "this lumetra was built without it";
+    return false;
+  }
   void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     error = dlerror();

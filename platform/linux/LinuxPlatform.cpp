@@ -4,7 +4,7 @@
 // CreateMainWindow makes the choice.
 #include <cstdlib>
 
-#include "platform/MessageBoxMetrics.h"
+#include "platform/common/MessageBoxFallback.h"
 #include "platform/linux/LinuxBackends.h"
 
 namespace Linux {
@@ -44,7 +44,7 @@ BackendTable NoBackendYet() {
   t.ShowMainWindow = [] {};
   t.PumpEvents = [] {};
   t.ShowMessageBox = [](const std::string& text, const std::string& title, unsigned) {
-    MessageBoxMetrics::PrintInstead(text, title);
+    Platform::PrintMessageInstead(text, title);
   };
   t.AppTitle = [] { return std::string(); };
   t.UnloadMainWindow = [] {};

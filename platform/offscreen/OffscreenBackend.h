@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/GL.h"
+#include "platform/input/Input.h"
 #include "platform/offscreen/Offscreen.h"
 
 namespace Offscreen {
@@ -39,7 +40,7 @@ struct DeviceContextRecord {
 constexpr int kOnlyPixelFormat = 1;
 
 struct Backend {
-  Platform::WindowEvents* events = nullptr;
+  Input::Seat input;  // the window's handlers are called through it, as on every backend
   Platform::WindowProperties properties;
   bool windowExists = false;
   float clientWidth = 0.0f;

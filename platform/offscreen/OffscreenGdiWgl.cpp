@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/common/HandleCasts.h"
 #include "platform/offscreen/OffscreenBackend.h"
 
 using Offscreen::kOnlyPixelFormat;

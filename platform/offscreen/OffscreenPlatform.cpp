@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/Twips.h"
+#include "platform/common/HandleCasts.h"
+#include "platform/common/Twips.h"
 #include "platform/offscreen/OffscreenBackend.h"
 
 namespace {
@@ -50,7 +51,7 @@ namespace Platform {
 
 bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) {
   Offscreen::Backend& b = Offscreen::TheBackend();
-  b.events = &events;
+  b.input.Attach(&events);
   b.properties = properties;
   b.windowExists = true;
   b.clientWidth = DesignPixelsFromTwips(properties.ClientWidthTwips);
@@ -62,7 +63,7 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
 void DestroyMainWindow() {
   Offscreen::Backend& b = Offscreen::TheBackend();
   b.windowExists = false;
-  b.events = nullptr;
+  b.input.Attach(nullptr);
 }
 
 float ClientWidth() { return Offscreen::TheBackend().clientWidth; }
@@ -77,8 +78,8 @@ void ShowMainWindow() {
   Offscreen::Backend& b = Offscreen::TheBackend();
   // A real window system reports the first size and asks for the first frame; here both happen
   // during the show.
-  b.events->Form_Resize();
-  b.events->Form_Paint();
+  b.input.Resized();
+  b.input.Exposed();
 }
 
 void PumpEvents() {
@@ -99,8 +100,7 @@ std::string AppTitle() { return Offscreen::TheBackend().properties.Caption; }
 void UnloadMainWindow() {
   Offscreen::Backend& b = Offscreen::TheBackend();
   if (!b.windowExists) return;
-  std::int16_t cancel = 0;
-  b.events->Form_Unload(cancel);
+  b.input.Unloading();
   b.windowExists = false;
 }
 

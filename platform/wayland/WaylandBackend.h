@@ -134,8 +134,7 @@ struct Backend {
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
 
-  Input::Seat input;                         // the seat's events go to the window through it
-  Platform::WindowEvents* events = nullptr;  // its handlers, for the window's other events
+  Input::Seat input;  // every event of the window's goes to its handlers through it
   Platform::WindowProperties properties;
 
   // The main window.

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fractional-scale-v1-client-protocol.h"
-#include "platform/LostDisplay.h"
+#include "platform/common/LostDisplay.h"
 #include "platform/wayland/WaylandBackend.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/wayland/WaylandDpi.h"
 
-#include "platform/Twips.h"
+#include "platform/common/Twips.h"
 
 #include <cmath>
 

@@ -72,7 +72,7 @@ std::int16_t ModifiersHeld(xkb_state* state) {
 }
 
 bool IsMainWindow(const Backend& b, const wl_surface* surface) {
-  return b.events != nullptr && b.surface != nullptr && surface == b.surface;
+  return b.input.Attached() && b.surface != nullptr && surface == b.surface;
 }
 
 bool OnMainWindow(const Backend& b) { return IsMainWindow(b, b.pointerSurface); }
@@ -118,9 +118,7 @@ void ShowArrow(Backend& b, wl_pointer* pointer, uint32_t serial) {
 void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                     wl_fixed_t y) {
   Backend& b = TheBackend();
-  // The enter, the keyboard's enter and a key are no facts of the input layer, but no motion is
-  // merged across them either.
-  b.input.Flush();
+  b.input.OtherEvent();
   if (surface != nullptr && (surface == b.surface || surface == b.messageBox.surface))
     ShowArrow(b, pointer, serial);
   b.pointerSurface = surface;
@@ -213,14 +211,14 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
 
 // The modifiers held as the focus comes follow at once in a modifiers event.
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
-  TheBackend().input.Flush();
+  TheBackend().input.OtherEvent();
 }
 
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { TheBackend().input.FocusLost(); }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   Backend& b = TheBackend();
-  b.input.Flush();
+  b.input.OtherEvent();
   if (b.messageBox.surface == nullptr || b.keyState == nullptr ||
       state != WL_KEYBOARD_KEY_STATE_PRESSED)
     return;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/GL.h"
+#include "platform/common/HandleCasts.h"
 #include "platform/wayland/WaylandBackend.h"
 
 namespace Wayland {

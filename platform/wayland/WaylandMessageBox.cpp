@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/MessageBoxMetrics.h"
+#include "platform/common/MessageBoxFallback.h"
+#include "platform/common/MessageBoxMetrics.h"
 #include "platform/wayland/WaylandBackend.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -285,7 +286,7 @@ extern "C" void LumetraWaylandMessageBox(const std::string& text, const std::str
                                          unsigned style) {
   Wayland::Backend& b = Wayland::TheBackend();
   if (b.display == nullptr || b.compositor == nullptr || b.shm == nullptr)
-    return MessageBoxMetrics::PrintInstead(text, title);
+    return Platform::PrintMessageInstead(text, title);
   Wayland::MessageBox box(b, text, title, style);
   box.Run();
 }

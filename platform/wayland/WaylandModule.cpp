@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "platform/MessageBoxMetrics.h"
-#include "platform/linux/LinuxModule.h"
+#include "platform/common/BackendTable.h"
+#include "platform/common/MessageBoxFallback.h"
 #include "platform/wayland/WaylandBackend.h"
 
 // The message box module's entry (WaylandMessageBox.cpp).
@@ -55,7 +55,7 @@ void ShowMessageBox(const std::string& text, const std::string& title, unsigned 
     return;
   }
   std::fprintf(stderr, "lumetra: cannot show a message box: %s\n", error.c_str());
-  MessageBoxMetrics::PrintInstead(text, title);
+  Platform::PrintMessageInstead(text, title);
 }
 
 }  // namespace Wayland

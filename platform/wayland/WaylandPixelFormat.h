@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/GdiWgl.h"
-#include "platform/PixelFormatBits.h"
+#include "platform/common/PixelFormatBits.h"
 
 namespace Wayland {
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/HandleCasts.h"
 #include "platform/wayland/WaylandBackend.h"
 
 namespace Wayland {
@@ -58,7 +59,6 @@ bool CreateMainWindow(const Platform::WindowProperties& properties,
     return false;
   }
   b.input.Attach(&events);
-  b.events = b.input.Handlers();
   b.properties = properties;
   b.designWidth = LogicalFromTwips(properties.ClientWidthTwips);
   b.designHeight = LogicalFromTwips(properties.ClientHeightTwips);
@@ -94,7 +94,7 @@ void PumpEvents() {
   Backend& b = TheBackend();
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
-  b.input.Flush();
+  b.input.Drained();
   if (b.closeRequested) {
     b.closeRequested = false;
     UnloadMainWindow();
@@ -106,10 +106,8 @@ std::string AppTitle() { return TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
   Backend& b = TheBackend();
-  if (b.events == nullptr || b.surface == nullptr) return;
-  std::int16_t cancel = 0;
-  b.events->Form_Unload(cancel);
-  if (cancel != 0) return;
+  if (!b.input.Attached() || b.surface == nullptr) return;
+  if (!b.input.Unloading()) return;
   DestroyEglSurface(b);
   DestroyMainSurface(b);
   b.shown = false;

@@ -59,8 +59,7 @@ void SizeFor(const Backend& b, const PendingConfigure& p, int& width, int& heigh
 // After the configure is acknowledged: the first shows the window, with the frame its paint
 // draws; later ones redraw at a new size, or just commit to say the configure is taken.
 void Configured(Backend& b, int width, int height) {
-  // No motion is merged across a configure, whether or not it changes anything.
-  b.input.Flush();
+  b.input.OtherEvent();
   if (!b.configured || width != b.logicalWidth || height != b.logicalHeight) {
     b.configured = true;
     ApplySize(b, width, height);
@@ -285,9 +284,9 @@ void ApplySize(Backend& b, int logicalWidth, int logicalHeight) {
   SetOpaque(b);
   if (b.drawable.window != nullptr)
     wl_egl_window_resize(b.drawable.window, BufferWidth(b), BufferHeight(b), 0, 0);
-  if (!b.configured || b.events == nullptr) return;
-  b.events->Form_Resize();
-  b.events->Form_Paint();
+  if (!b.configured) return;
+  b.input.Resized();
+  b.input.Exposed();
 }
 
 void OnSurfaceScaleChanged(Backend& b) {

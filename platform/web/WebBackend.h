@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The browser backend: the platform seam on one page (HTML, JavaScript and WebAssembly built by
-// Emscripten), its GL on WebGL through the GL 1.1 layer of platform/web/gl11.
+// Emscripten), its GL on WebGL through the GL 1.1 layer of gl11/.
 //
 // What it does: the main window is the page's canvas, 300 x 300 CSS pixels for the design size
 // at the CSS 96 pixels to the inch, its backing store (the client size) at the device pixel ratio;
@@ -12,7 +12,9 @@
 // browser a turn in every PumpEvents, and SwapBuffers waits for the next animation frame, as a
 // swap with vertical sync does: the loop is suspended there and resumed by Asyncify. A hidden tab
 // gets no animation frames: SwapBuffers then waits a bounded time instead. Leaving the page
-// (pagehide) unloads the window, releasing the GL context.
+// (pagehide) unloads the window, releasing the GL context. A WebGL context lost (a GPU process
+// crash, a driver reset, a phone reclaiming a background tab) is let come back (the page prevents
+// the loss's default), and once it is back the window sets GL up on it again and draws.
 // What it does not do: minimise (a hidden tab keeps its size), keyboard input, a second window.
 //
 // The state below is internal to platform/web: one record, reached through TheBackend().
@@ -54,11 +56,11 @@ enum PageEventType : int {
   kPointerLeft = 8,
   kFocusLost = 9,
   kResize = 10,
+  kContextRestored = 11,
 };
 
 struct Backend {
-  Platform::WindowEvents* events = nullptr;
-  Input::Seat seat;  // the pointer's facts go to the window through it
+  Input::Seat input;  // every fact of the page's goes to the window's handlers through it
   Platform::WindowProperties properties;
   DeviceContextRecord drawable;
   bool created = false;
@@ -69,8 +71,13 @@ struct Backend {
 // The one instance, created empty and reset by DestroyMainWindow.
 Backend& TheBackend();
 
-// WebEvents.cpp: every fact the page has queued, fed to the seat, then the resize and paint due.
+// WebEvents.cpp: every fact the page has queued, fed to the input layer, then the resize and paint
+// due.
 void DispatchPageEvents(Backend& b);
+
+// WebGdiWgl.cpp: the browser gave back the WebGL context it had lost, empty. Makes it current and
+// starts the GL 1.1 layer afresh on it; false when there is no context or the layer cannot start.
+bool RestoreContext();
 
 }  // namespace Web
 

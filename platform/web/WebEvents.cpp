@@ -9,38 +9,41 @@ namespace Web {
 namespace {
 
 void Feed(Backend& b, const PageEvent& e) {
-  Input::Seat& seat = b.seat;
+  Input::Seat& input = b.input;
   const auto code = static_cast<std::int16_t>(e.code);
   switch (e.type) {
     case kPressed:
-      seat.Pressed(code, e.x, e.y);
+      input.Pressed(code, e.x, e.y);
       break;
     case kReleased:
-      seat.Released(code, e.x, e.y);
+      input.Released(code, e.x, e.y);
       break;
     case kMoved:
-      seat.Moved(e.x, e.y, static_cast<std::int16_t>(e.held));
+      input.Moved(e.x, e.y, static_cast<std::int16_t>(e.held));
       break;
     case kModifiers:
-      seat.ModifiersChanged(code);
+      input.ModifiersChanged(code);
       break;
     case kTouchDown:
-      seat.TouchDown(e.code, e.x, e.y);
+      input.TouchDown(e.code, e.x, e.y);
       break;
     case kTouchMoved:
-      seat.TouchMoved(e.code, e.x, e.y);
+      input.TouchMoved(e.code, e.x, e.y);
       break;
     case kTouchUp:
-      seat.TouchUp(e.code);
+      input.TouchUp(e.code);
       break;
     case kPointerLeft:
-      seat.PointerLeft();
+      input.PointerLeft();
       break;
     case kFocusLost:
-      seat.FocusLost();
+      input.FocusLost();
       break;
     case kResize:
       b.resizePending = b.paintPending = true;
+      break;
+    case kContextRestored:
+      if (RestoreContext()) input.ContextRestored();
       break;
     default:
       break;
@@ -54,15 +57,15 @@ void DispatchPageEvents(Backend& b) {
   // A handler may unload the window: nothing more is delivered then.
   while (b.created && lumetra_page_next_event(&e) != 0) Feed(b, e);
   if (!b.created) return;
-  b.seat.Flush();
+  b.input.Drained();
   // The size changed (or the window was shown): a resize, then a paint, as on the desktops.
   if (b.resizePending) {
     b.resizePending = false;
-    b.seat.Handlers()->Form_Resize();
+    b.input.Resized();
   }
   if (b.paintPending && b.created) {
     b.paintPending = false;
-    b.seat.Handlers()->Form_Paint();
+    b.input.Exposed();
   }
 }
 

@@ -2,9 +2,11 @@
 // The six GDI/WGL calls on WebGL. The page offers one format, WebGL's default framebuffer (RGBA,
 // double-buffered, with a depth buffer), or none when the browser gives no WebGL; a rendering
 // context is a WebGL context of the canvas; SwapBuffers waits for the next animation frame, when
-// the browser shows what was drawn.
+// the browser shows what was drawn. A context the browser lost and gave back holds nothing: the GL
+// 1.1 layer starts afresh on it, and the window sets GL up again (Form_GLContextRestored).
+#include "gl11/Gl11Context.h"
+#include "platform/common/HandleCasts.h"
 #include "platform/web/WebBackend.h"
-#include "platform/web/gl11/Gl11Device.h"
 
 using Web::DeviceContextRecord;
 using Web::RenderContextRecord;
@@ -60,7 +62,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = Context(hglrc)->handle;
   if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return 0;
   if (prepared != handle) {
-    if (!Gl11Device::Create()) return 0;
+    if (!Gl11::BeginContext()) return 0;
     prepared = handle;
   }
   return 1;
@@ -71,7 +73,7 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = Context(hglrc)->handle;
   if (emscripten_webgl_get_current_context() == handle) emscripten_webgl_make_context_current(0);
   if (prepared == handle) {
-    Gl11Device::Forget();
+    Gl11::EndContext();
     prepared = 0;
   }
   // Released at once, not when the page's garbage is collected.
@@ -80,3 +82,13 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   delete Context(hglrc);
   return 1;
 }
+
+namespace Web {
+
+bool RestoreContext() {
+  if (prepared == 0) return false;
+  if (emscripten_webgl_make_context_current(prepared) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  return Gl11::BeginContext();
+}
+
+}  // namespace Web

@@ -6,7 +6,8 @@
 //
 // window.lumetraStatus tells the page (and the tests) how the program is doing: swaps (frames
 // drawn), firstFrame (when the first drawn frame came to the screen, in ms since navigation),
-// contextReleased, exitStatus (null while the program runs).
+// contextReleased, contextLosses and contextRestores (the WebGL context lost, and given back),
+// exitStatus (null while the program runs).
 var LumetraPageLibrary = {
   $LumetraPage: {
     canvas: null,
@@ -29,6 +30,7 @@ var LumetraPageLibrary = {
     kPointerLeft: 8,
     kFocusLost: 9,
     kResize: 10,
+    kContextRestored: 11,
 
     push: function(type, code, held, position) {
       LumetraPage.queue.push([type, code, held, position ? position[0] : 0,
@@ -140,6 +142,8 @@ var LumetraPageLibrary = {
     window.lumetraStatus.swaps = 0;
     window.lumetraStatus.firstFrame = null;
     window.lumetraStatus.contextReleased = false;
+    window.lumetraStatus.contextLosses = 0;
+    window.lumetraStatus.contextRestores = 0;
     window.lumetraStatus.exitStatus = null;
     document.title = UTF8ToString(caption);
     LumetraPage.canvas = canvas;
@@ -157,6 +161,16 @@ var LumetraPageLibrary = {
     listen(canvas, 'pointercancel', LumetraPage.onPointerUp);
     listen(canvas, 'lostpointercapture', LumetraPage.onLostCapture);
     listen(window, 'blur', LumetraPage.onBlur);
+    // A lost context comes back only if the loss is prevented; back, it is empty, and the program
+    // sets it up again.
+    listen(canvas, 'webglcontextlost', function(e) {
+      e.preventDefault();
+      window.lumetraStatus.contextLosses++;
+    });
+    listen(canvas, 'webglcontextrestored', function() {
+      window.lumetraStatus.contextRestores++;
+      LumetraPage.push(LumetraPage.kContextRestored, 0, 0, null);
+    });
     // A right click does nothing, as in the desktop window.
     listen(canvas, 'contextmenu', function(e) { e.preventDefault(); });
     listen(window, 'pagehide', function() { Module['_lumetra_page_hidden'](); });
@@ -195,8 +209,12 @@ var LumetraPageLibrary = {
 
   lumetra_page_webgl_available: function() {
     try {
-      var probe = document.createElement('canvas');
-      return probe.getContext('webgl') ? 1 : 0;
+      var probe = document.createElement('canvas').getContext('webgl');
+      if (!probe) return 0;
+      // Released at once: a browser holds only so many contexts, and this one draws nothing.
+      var lose = probe.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return 1;
     } catch (e) {
       return 0;
     }

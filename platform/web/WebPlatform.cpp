@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/Twips.h"
+#include "platform/common/HandleCasts.h"
+#include "platform/common/Twips.h"
 #include "platform/web/WebBackend.h"
 
 namespace Web {
@@ -35,8 +36,7 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
     std::fprintf(stderr, "lumetra: the page has no canvas for the window\n");
     return false;
   }
-  b.events = &events;
-  b.seat.Attach(&events);
+  b.input.Attach(&events);
   b.properties = properties;
   b.created = true;
   return true;
@@ -44,8 +44,7 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
 
 void DestroyMainWindow() {
   Backend& b = TheBackend();
-  b.seat.Attach(nullptr);
-  b.events = nullptr;
+  b.input.Attach(nullptr);
   b.properties = WindowProperties{};
   b.drawable = Web::DeviceContextRecord{};
   b.created = b.paintPending = b.resizePending = false;
@@ -79,10 +78,8 @@ std::string AppTitle() { return TheBackend().properties.Caption; }
 void UnloadMainWindow() {
   Backend& b = TheBackend();
   if (!b.created) return;
-  std::int16_t cancel = 0;
-  b.seat.Handlers()->Form_Unload(cancel);
-  if (cancel != 0) return;
-  b.seat.Attach(nullptr);
+  if (!b.input.Unloading()) return;
+  b.input.Attach(nullptr);
   b.created = false;
   lumetra_page_close();
 }

@@ -22,8 +22,7 @@ struct Backend {
   HINSTANCE instance = nullptr;
   ATOM windowClass = 0;
   HWND window = nullptr;
-  Input::Seat input;                         // mouse messages go to the window through it
-  Platform::WindowEvents* events = nullptr;  // its handlers, for the other messages
+  Input::Seat input;  // every message of the window's goes to its handlers through it
   Platform::WindowProperties properties;
   // Messages reach the form only between the end of CreateMainWindow and WM_DESTROY: what
   // creating the window sends goes to the default handling, and nothing reaches a form that

@@ -46,13 +46,13 @@ float ClientY(LPARAM position) { return static_cast<float>(GET_Y_LPARAM(position
 
 constexpr WPARAM kAnyButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
-void Paint(HWND window, Platform::WindowEvents& events) {
+void Paint(HWND window, Input::Seat& input) {
   // Validate first: the frame is drawn by the GL, outside the paint bracket, and the area must not
   // stay invalid or WM_PAINT would come back at once.
   PAINTSTRUCT paint;
   BeginPaint(window, &paint);
   EndPaint(window, &paint);
-  events.Form_Paint();
+  input.Exposed();
 }
 
 void ButtonDown(HWND window, Input::Seat& input, std::int16_t button, WPARAM wParam,
@@ -80,10 +80,28 @@ void FollowDpiChange(HWND window, const RECT& suggested) {
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Close(HWND window, Platform::WindowEvents& events) {
-  std::int16_t cancel = 0;
-  events.Form_Unload(cancel);
-  if (cancel == 0) DestroyWindow(window);
+// The messages that are facts of the input layer (MainWindowProc); any other still ends a run of
+// mouse moves.
+bool IsInputFact(UINT message) {
+  switch (message) {
+    case WM_PAINT:
+    case WM_SIZE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_CLOSE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Close(HWND window, Input::Seat& input) {
+  if (input.Unloading()) DestroyWindow(window);
 }
 
 }  // namespace
@@ -94,19 +112,18 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     b.window = nullptr;
     b.dispatching = false;
   }
-  if (!b.dispatching || b.events == nullptr) {
+  if (!b.dispatching || !b.input.Attached()) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  if (message != WM_MOUSEMOVE) b.input.Flush();
-  Platform::WindowEvents& events = *b.events;
+  if (!IsInputFact(message)) b.input.OtherEvent();
   switch (message) {
     case WM_PAINT:
-      Paint(window, events);
+      Paint(window, b.input);
       return 0;
     case WM_SIZE:
       // lParam has the new size; the form asks for it through ClientWidth and ClientHeight, which
       // read 0 x 0 while the window is minimised.
-      events.Form_Resize();
+      b.input.Resized();
       return 0;
     case WM_LBUTTONDOWN:
       ButtonDown(window, b.input, Platform::kLeftButton, wParam, lParam);
@@ -140,7 +157,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (reinterpret_cast<HWND>(lParam) != window) b.input.PointerLeft();
       return 0;
     case WM_CLOSE:
-      Close(window, events);
+      Close(window, b.input);
       return 0;
     case WM_DESTROY:
       // The form has unloaded; nothing more reaches it from this window.

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/Platform.h"
-#include "platform/Twips.h"
+#include "platform/common/Twips.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Dpi.h"
 
@@ -47,7 +47,6 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
                                  Win32::kMainWindowStyle, Win32::kMainWindowExStyle, dpi);
 
   b.input.Attach(&events);
-  b.events = b.input.Handlers();
   b.properties = properties;
   b.dispatching = false;
   // Created hidden (no WS_VISIBLE); the form shows it at the end of its load.
@@ -58,7 +57,6 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   if (b.window == nullptr) {
     std::fprintf(stderr, "lumetra: cannot create the main window (error %lu)\n", GetLastError());
     b.input.Attach(nullptr);
-    b.events = nullptr;
     return false;
   }
   b.dispatching = true;
@@ -71,7 +69,6 @@ void DestroyMainWindow() {
   if (b.window != nullptr) DestroyWindow(b.window);
   b.window = nullptr;
   b.input.Attach(nullptr);
-  b.events = nullptr;
 }
 
 float ClientWidth() {
@@ -106,7 +103,7 @@ void PumpEvents() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  Win32::TheBackend().input.Flush();
+  Win32::TheBackend().input.Drained();
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {

@@ -52,8 +52,7 @@ struct Backend {
   Atoms atoms{};
   XErrorHandler defaultErrorHandler = nullptr;
 
-  Input::Seat input;                         // pointer events go to the window through it
-  Platform::WindowEvents* events = nullptr;  // its handlers, for the other events
+  Input::Seat input;  // every event of the window's goes to its handlers through it
   Platform::WindowProperties properties;
   DeviceContextRecord drawable;
   Colormap colormap = 0;  // made for the chosen visual; 0 while the window has the default one

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/LostDisplay.h"
+#include "platform/common/LostDisplay.h"
 
 namespace X11 {
 

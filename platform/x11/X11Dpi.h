@@ -2,7 +2,7 @@
 // The main window's client size in pixels: its design size in twips at the display's resolution.
 #pragma once
 
-#include "platform/Twips.h"
+#include "platform/common/Twips.h"
 
 // Xlib's own declaration, so that this header brings in none of Xlib's macros.
 typedef struct _XDisplay Display;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// X events of the main window, turned into the window's handlers:
+// X events of the main window, each a fact of the input layer, which calls the window's handlers:
 //   Expose (last of a burst)          -> Form_Paint
 //   MapNotify, first or on restore     -> Form_Resize (the Expose that follows paints)
 //   UnmapNotify, WM_STATE IconicState  -> Form_Resize with a 0 x 0 client (minimised)
@@ -78,7 +78,7 @@ template <typename Change>
 void ResizeIfMinimisedChanges(Backend& b, Change change) {
   const bool before = IsMinimised(b);
   change();
-  if (IsMinimised(b) != before) b.events->Form_Resize();
+  if (IsMinimised(b) != before) b.input.Resized();
 }
 
 void OnMap(Backend& b) {
@@ -88,7 +88,7 @@ void OnMap(Backend& b) {
     // take the focus from whatever the window manager gave it to.
     TakeFocus(b);
     b.shown = b.mapped = true;
-    b.events->Form_Resize();
+    b.input.Resized();
     return;
   }
   ResizeIfMinimisedChanges(b, [&b] { b.mapped = true; });
@@ -99,7 +99,7 @@ void OnConfigure(Backend& b, const XConfigureEvent& event) {
   b.width = event.width;
   b.height = event.height;
   // A minimised window reads 0 x 0 whatever its size; the restore reports the new one.
-  if (b.shown && !IsMinimised(b)) b.events->Form_Resize();
+  if (b.shown && !IsMinimised(b)) b.input.Resized();
 }
 
 void OnClientMessage(const Backend& b, const XClientMessageEvent& event) {
@@ -115,14 +115,18 @@ float ClientY(int y) { return static_cast<float>(y); }
 }  // namespace
 
 void DispatchEvent(Backend& b, const XEvent& event) {
-  if (event.type != MotionNotify) b.input.Flush();
-  if (b.events == nullptr || b.drawable.window == 0 || event.xany.window != b.drawable.window)
+  // Whatever is not one of the input layer's facts below still ends a run of motions, an event of
+  // another window's (the message box's) included.
+  const bool fact = event.type == MotionNotify || event.type == ButtonPress ||
+                    event.type == ButtonRelease ||
+                    (event.type == Expose && event.xexpose.count == 0);
+  if (!fact) b.input.OtherEvent();
+  if (!b.input.Attached() || b.drawable.window == 0 || event.xany.window != b.drawable.window)
     return;
-  Platform::WindowEvents& events = *b.events;
   switch (event.type) {
     case Expose:
       // One paint answers the whole burst of rectangles.
-      if (event.xexpose.count == 0) events.Form_Paint();
+      if (event.xexpose.count == 0) b.input.Exposed();
       break;
     case MapNotify:
       OnMap(b);

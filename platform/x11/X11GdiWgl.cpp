@@ -2,6 +2,7 @@
 // The six GDI and WGL calls of the GL set-up, on GLX. A pixel format number is a 1-based index
 // into glXGetFBConfigs; a device context is the backend's drawable record; a rendering context is a
 // GLXContext.
+#include "platform/common/HandleCasts.h"
 #include "platform/x11/X11Backend.h"
 #include "platform/x11/X11ErrorTrap.h"
 #include "platform/x11/X11PixelFormat.h"

@@ -5,7 +5,8 @@
 // window manager's close dismisses it. Events of other windows wait in the queue meanwhile.
 #include "platform/x11/X11Backend.h"
 
-#include "platform/MessageBoxMetrics.h"
+#include "platform/common/MessageBoxFallback.h"
+#include "platform/common/MessageBoxMetrics.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -264,7 +265,7 @@ class MessageBox {
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
   const X11::Backend& b = X11::TheBackend();
-  if (b.display == nullptr) return MessageBoxMetrics::PrintInstead(text, title);
+  if (b.display == nullptr) return Platform::PrintMessageInstead(text, title);
   X11::MessageBox box(b, text, title, style);
   box.Run();
 }

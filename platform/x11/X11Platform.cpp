@@ -2,6 +2,7 @@
 // The platform seam on Xlib and GLX: the main window's life from creation to the end of the
 // program, its questions and the event pump. See X11Backend.h for what this backend does and does
 // not do.
+#include "platform/common/HandleCasts.h"
 #include "platform/x11/X11Backend.h"
 
 #include <cstdio>
@@ -25,7 +26,6 @@ bool CreateMainWindow(const WindowProperties& properties, WindowEvents& events) 
   Backend& b = TheBackend();
   if (!OpenDisplay(b)) return false;
   b.input.Attach(&events);
-  b.events = b.input.Handlers();
   b.properties = properties;
   const double dpi = DisplayDpi(b.display);
   b.width = Platform::PixelsFromTwips(properties.ClientWidthTwips, dpi);
@@ -88,17 +88,15 @@ void PumpEvents() {
     XNextEvent(b.display, &event);
     DispatchEvent(b, event);
   }
-  b.input.Flush();
+  b.input.Drained();
 }
 
 std::string AppTitle() { return TheBackend().properties.Caption; }
 
 void UnloadMainWindow() {
   Backend& b = TheBackend();
-  if (b.events == nullptr || b.drawable.window == 0) return;
-  std::int16_t cancel = 0;
-  b.events->Form_Unload(cancel);
-  if (cancel != 0) return;
+  if (!b.input.Attached() || b.drawable.window == 0) return;
+  if (!b.input.Unloading()) return;
   DestroyMainXWindow(b);
   b.shown = b.mapped = b.wmIconic = false;
   XFlush(b.display);

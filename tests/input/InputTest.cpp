@@ -49,29 +49,26 @@ Fact TouchUp(std::int32_t id) {
 const Fact kLeft = [](Input::Seat& s) { s.PointerLeft(); };
 const Fact kFocusLost = [](Input::Seat& s) { s.FocusLost(); };
 const Fact kTouchCancelled = [](Input::Seat& s) { s.TouchCancelled(); };
-const Fact kFlush = [](Input::Seat& s) { s.Flush(); };
-// The backend's other events, through the layer's handlers.
-const Fact kPaints = [](Input::Seat& s) { s.Handlers()->Form_Paint(); };
-const Fact kResizes = [](Input::Seat& s) { s.Handlers()->Form_Resize(); };
-const Fact kCloses = [](Input::Seat& s) {
-  std::int16_t cancel = 0;
-  s.Handlers()->Form_Unload(cancel);
-};
+const Fact kDrained = [](Input::Seat& s) { s.Drained(); };
+const Fact kPaints = [](Input::Seat& s) { s.Exposed(); };
+const Fact kResizes = [](Input::Seat& s) { s.Resized(); };
+const Fact kCloses = [](Input::Seat& s) { s.Unloading(); };
+const Fact kOtherEvent = [](Input::Seat& s) { s.OtherEvent(); };
 
 struct Case {
   const char* name;
   std::vector<Fact> facts;
-  std::vector<Call> calls;  // what the window has received after the facts and a flush
+  std::vector<Call> calls;  // what the window has received after the facts and the pump's end
 };
 
-// Runs each case on a fresh layer attached to a recorder; the pump's final Flush ends each.
+// Runs each case on a fresh layer attached to a recorder; the pump's end (Drained) ends each.
 void ExpectCalls(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     CallRecorder window;
     Input::Seat seat;
     seat.Attach(&window);
     for (const Fact& fact : c.facts) fact(seat);
-    seat.Flush();
+    seat.Drained();
     EXPECT_EQ(window.calls, c.calls) << c.name;
   }
 }
@@ -79,10 +76,10 @@ void ExpectCalls(const std::vector<Case>& cases) {
 TEST(InputCoalescing, AMoveIsReplacedOnlyByTheMoveDirectlyAfterIt) {
   std::vector<Case> cases = {
       {"a run arrives as its last", {Moved(1, 5), Moved(2, 5), Moved(3, 5)}, {Move(0, 0, 3, 5)}},
-      {"a lone move waits for the flush", {Moved(1, 5)}, {Move(0, 0, 1, 5)}},
-      {"nothing to flush", {kFlush, kFlush}, {}},
-      {"a flush ends a run",
-       {Moved(1, 5), kFlush, Moved(2, 5), Moved(3, 5)},
+      {"a lone move waits for the pump's end", {Moved(1, 5)}, {Move(0, 0, 1, 5)}},
+      {"nothing waiting", {kDrained, kDrained}, {}},
+      {"the pump's end ends a run",
+       {Moved(1, 5), kDrained, Moved(2, 5), Moved(3, 5)},
        {Move(0, 0, 1, 5), Move(0, 0, 3, 5)}},
       {"a drag: the move before the release stays",
        {Pressed(L, 1, 5), Moved(2, 5), Moved(3, 5), Released(L, 3, 6), Moved(4, 5), Moved(5, 5)},
@@ -95,11 +92,11 @@ TEST(InputCoalescing, AMoveIsReplacedOnlyByTheMoveDirectlyAfterIt) {
        {Modifiers(kShift), Moved(1, 5), Moved(2, 5), Modifiers(kShift), Moved(3, 5),
         Modifiers(kShift | kCtrl), Moved(4, 5)},
        {Move(0, kShift, 3, 5), Move(0, kShift | kCtrl, 4, 5)}},
-      {"a move made while a handler runs waits for the next flush",
+      {"a move made while a handler runs waits for the next fact",
        {Moved(1, 5), kPaints, Moved(2, 5)},
        {Move(0, 0, 1, 5), kPaint, Move(0, 0, 2, 5)}},
   };
-  // Every other fact or handler call between two runs ends the first.
+  // Every other fact between two runs ends the first.
   struct Separator {
     const char* name;
     Fact fact;
@@ -113,10 +110,11 @@ TEST(InputCoalescing, AMoveIsReplacedOnlyByTheMoveDirectlyAfterIt) {
       {"pointer left", kLeft, {}, Move(0, 0, 4, 5)},
       {"focus lost", kFocusLost, {}, Move(0, 0, 4, 5)},
       {"touch down", TouchDown(1, 7, 7), {Down(L, 0, 7, 7)}, Move(L, 0, 4, 5)},
-      {"flush", kFlush, {}, Move(0, 0, 4, 5)},
+      {"pump's end", kDrained, {}, Move(0, 0, 4, 5)},
       {"paint", kPaints, {kPaint}, Move(0, 0, 4, 5)},
       {"resize", kResizes, {Resize(0, 0)}, Move(0, 0, 4, 5)},
       {"close", kCloses, {kUnload}, Move(0, 0, 4, 5)},
+      {"another event", kOtherEvent, {}, Move(0, 0, 4, 5)},
   };
   for (const Separator& s : separators) {
     Case c{s.name, {Moved(1, 5), Moved(2, 5), s.fact, Moved(3, 5), Moved(4, 5)}, {}};
@@ -154,7 +152,7 @@ TEST(InputButtons, PressesAndReleasesArriveAtOnceWithTheModifiersHeld) {
 TEST(InputDrags, ADragPastTheEdgesGoesOnAndOneWhoseReleaseWentElsewhereEnds) {
   ExpectCalls({
       {"moves past every edge during a drag",
-       {Pressed(L, 10, 10), Moved(-30, -20), kFlush, Moved(350, 320), Released(L, 350, 320)},
+       {Pressed(L, 10, 10), Moved(-30, -20), kDrained, Moved(350, 320), Released(L, 350, 320)},
        {Down(L, 0, 10, 10), Move(L, 0, -30, -20), Move(L, 0, 350, 320), Up(L, 0, 350, 320)}},
       {"the pointer leaves during a drag: released at the last position",
        {Pressed(L, 10, 10), Moved(20, 30), kLeft, Moved(40, 50), Released(L, 40, 50)},
@@ -232,22 +230,36 @@ TEST(InputTouch, TheFirstTouchPointIsTheLeftButtonAndOtherFingersAreIgnored) {
 TEST(InputSeat, NoWindowNoCallsAndAttachingForgetsTheButtonsHeld) {
   CallRecorder window;
   Input::Seat seat;
-  EXPECT_EQ(seat.Handlers(), nullptr);
+  EXPECT_FALSE(seat.Attached());
   seat.Pressed(L, 1, 1);
   seat.Moved(2, 2);
-  seat.Flush();
+  seat.Exposed();
+  EXPECT_FALSE(seat.Unloading());
+  seat.Drained();
   seat.Attach(&window);
   seat.Moved(3, 3);
   seat.Pressed(R, 3, 3);
   seat.TouchDown(1, 4, 4);
-  ASSERT_NE(seat.Handlers(), nullptr);
-  seat.Handlers()->Form_Load();
+  ASSERT_TRUE(seat.Attached());
+  seat.Exposed();
   seat.Attach(&window);
   seat.TouchMoved(1, 5, 5);
   seat.Moved(6, 6);
-  seat.Flush();
+  seat.Drained();
   EXPECT_EQ(window.calls, (std::vector<Call>{Move(0, 0, 3, 3), Down(R, 0, 3, 3), Down(L, 0, 4, 4),
-                                             kLoad, Move(0, 0, 6, 6)}));
+                                             kPaint, Move(0, 0, 6, 6)}));
+}
+
+TEST(InputSeat, UnloadingSaysWhetherTheWindowLetsItClose) {
+  for (const bool refuse : {false, true}) {
+    CallRecorder window;
+    window.refuseUnload = refuse;
+    Input::Seat seat;
+    seat.Attach(&window);
+    seat.Moved(1, 1);
+    EXPECT_EQ(seat.Unloading(), !refuse);
+    EXPECT_EQ(window.calls, (std::vector<Call>{Move(0, 0, 1, 1), kUnload})) << refuse;
+  }
 }
 
 TEST(InputSeat, FactsThatArriveWhileAMoveIsDeliveredComeAfterIt) {
@@ -259,8 +271,8 @@ TEST(InputSeat, FactsThatArriveWhileAMoveIsDeliveredComeAfterIt) {
     seat.Pressed(L, 9, 9);
   };
   seat.Moved(1, 1);
-  seat.Flush();
-  seat.Flush();
+  seat.Drained();
+  seat.Drained();
   EXPECT_EQ(window.calls,
             (std::vector<Call>{Move(0, 0, 1, 1), Move(0, 0, 9, 9), Down(L, 0, 9, 9)}));
 }

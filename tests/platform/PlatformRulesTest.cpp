@@ -2,7 +2,7 @@
 // The rules every backend shares: the design size in pixels at a display's resolution.
 #include <gtest/gtest.h>
 
-#include "platform/Twips.h"
+#include "platform/common/Twips.h"
 
 namespace {
 

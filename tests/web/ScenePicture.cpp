@@ -33,6 +33,7 @@ class ScenePicture final : public Platform::WindowEvents {
   void Form_MouseDown(std::int16_t, std::int16_t, float, float) override {}
   void Form_MouseUp(std::int16_t, std::int16_t, float, float) override {}
   void Form_MouseMove(std::int16_t, std::int16_t, float, float) override {}
+  void Form_GLContextRestored() override { form_.Form_GLContextRestored(); }
 
  private:
   frmMain form_;

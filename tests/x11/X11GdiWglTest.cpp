@@ -10,6 +10,7 @@
 
 #include "glsetup/GLinicializace.h"
 #include "platform/GL.h"
+#include "platform/common/HandleCasts.h"
 #include "platform/x11/X11Backend.h"
 #include "support/XClient.h"
 #include "tests/x11/IgnoringEvents.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "glsetup/GLinicializace.h"
+#include "platform/common/HandleCasts.h"
 #include "platform/x11/X11Backend.h"
 #include "tests/x11/IgnoringEvents.h"
 

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: MIT
-// OpenGL 1.1 and GLU for the browser: the fixed-function entry points the viewer calls, and no
-// others, drawn through WebGL (platform/web/gl11). A call outside this list does not compile, so
-// nothing in the core can come to rely on a function that here would do nothing.
+// OpenGL 1.1 and GLU over an OpenGL ES 2.0 (WebGL in the browser): the fixed-function entry
+// points the viewer calls, and no others. A call outside this list does not compile, so nothing
+// in the core can come to rely on a function that here would do nothing.
 //
 // Semantics as OpenGL 1.1 gives them: a model-view and a projection stack of single-precision
 // matrices (a pop of the last matrix or a push onto a full stack is refused, as an error nobody
-// reads); display lists recorded once (glNewList ... glEndList) and replayed by glCallList, their
-// geometry held in a vertex buffer; immediate mode (glBegin ... glEnd, quads); one light with
-// its position fixed in eye coordinates when set, constant, linear and quadratic attenuation, a
-// local or infinite viewer, colour material (the current colour as ambient and diffuse), specular
-// material and shininess, worked out per vertex; GL_NORMALIZE; the depth test and buffer; the
-// clear colour; the viewport. The calls need the WebGL context made current by wglMakeCurrent.
+// reads); display lists (glNewList ... glEndList) that record every call a list holds and replay
+// it at glCallList, GL_COMPILE recording without executing, a vertex taking the colour and normal
+// the list set before it or, where the list set none, those current when the list is called, a
+// list defined again freeing its old definition; immediate mode (glBegin ... glEnd, quads); one
+// light with its position fixed in eye coordinates when set, constant, linear and quadratic
+// attenuation, a local or infinite viewer, colour material (the current colour as ambient and
+// diffuse), specular material and shininess (0 included: the specular factor is then 1), worked
+// out per vertex; GL_NORMALIZE; the depth test and buffer; the clear colour; the viewport. The
+// calls need a context made current by the backend (Gl11Context.h).
+//
+// Where it is narrower than OpenGL 1.1: between glBegin and glEnd only glColor3f, glNormal3f and
+// glVertex3f are taken; glMaterialfv and glCallList there, which OpenGL allows, are refused like
+// the calls it forbids. glMaterialfv takes GL_FRONT alone (lighting is one-sided). glGetError is
+// not offered: a refused call is an error nobody reads.
 #pragma once
 
 using GLenum = unsigned int;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The GL 1.1 layer on WebGL: one program whose vertex shader works out OpenGL 1.1's lighting
-// equation for one light per vertex, as the fixed-function pipeline does, and whose fragment
-// shader fills the triangles with the interpolated colours (smooth shading).
-#include "platform/web/gl11/Gl11Device.h"
+// The GL 1.1 layer's device on WebGL (or any OpenGL ES 2.0): one program whose vertex shader works
+// out OpenGL 1.1's lighting equation for one light per vertex, as the fixed-function pipeline does,
+// and whose fragment shader fills the triangles with the interpolated colours (smooth shading).
+// The only file of the layer that calls the GL under it.
+#include "gl11/Gl11Device.h"
 
 #include <GLES2/gl2.h>
 
@@ -17,10 +18,13 @@ namespace {
 //       * diffuse_material + [n.L > 0] max(n.h, 0)^shininess specular_light * specular_material)
 // with L from the vertex to the light, h = L + (the vertex to the eye, or +z for an infinite
 // viewer), both normalised, and attenuation 1 / (k_c + k_l d + k_q d^2) for a positional light.
+// GLSL leaves pow(0, 0) undefined where the GL defines it as 1: at shininess 0 the specular
+// factor is 1 wherever the light reaches.
 const char* const kVertexShader = R"(
 attribute vec3 position;
 attribute vec3 normal;
 attribute vec4 colour;
+attribute vec2 current;
 uniform mat4 modelView;
 uniform mat4 projection;
 uniform mat3 normalMatrix;
@@ -40,18 +44,21 @@ uniform vec4 lightSpecular;
 uniform vec4 lightPosition;
 uniform vec3 attenuation;
 uniform vec4 modelAmbient;
+uniform vec3 currentNormal;
+uniform vec4 currentColour;
 varying vec4 shade;
 
 void main() {
   vec4 eye = modelView * vec4(position, 1.0);
   gl_Position = projection * eye;
+  vec4 c = current.y > 0.5 ? currentColour : colour;
   if (!lighting) {
-    shade = colour;
+    shade = c;
     return;
   }
-  vec4 ambient = colourMaterial ? colour : materialAmbient;
-  vec4 diffuse = colourMaterial ? colour : materialDiffuse;
-  vec3 n = normalMatrix * normal;
+  vec4 ambient = colourMaterial ? c : materialAmbient;
+  vec4 diffuse = colourMaterial ? c : materialDiffuse;
+  vec3 n = normalMatrix * (current.x > 0.5 ? currentNormal : normal);
   if (renormalise) n = normalize(n);
   vec3 lit = materialEmission.rgb + modelAmbient.rgb * ambient.rgb;
   if (light0) {
@@ -71,7 +78,9 @@ void main() {
     float nl = dot(n, l);
     vec3 term = lightAmbient.rgb * ambient.rgb + max(nl, 0.0) * lightDiffuse.rgb * diffuse.rgb;
     if (nl > 0.0) {
-      term += pow(max(dot(n, h), 0.0), shininess) * lightSpecular.rgb * materialSpecular.rgb;
+      float nh = max(dot(n, h), 0.0);
+      float specular = shininess == 0.0 ? 1.0 : pow(nh, shininess);
+      term += specular * lightSpecular.rgb * materialSpecular.rgb;
     }
     lit += attenuate * term;
   }
@@ -92,10 +101,11 @@ void main() { gl_FragColor = shade; }
 struct Locations {
   GLint modelView, projection, normalMatrix, lighting, light0, colourMaterial, normalize,
       localViewer, materialAmbient, materialDiffuse, materialSpecular, materialEmission, shininess,
-      lightAmbient, lightDiffuse, lightSpecular, lightPosition, attenuation, modelAmbient;
+      lightAmbient, lightDiffuse, lightSpecular, lightPosition, attenuation, modelAmbient,
+      currentNormal, currentColour;
 };
 
-constexpr GLuint kPosition = 0, kNormal = 1, kColour = 2;
+constexpr GLuint kPosition = 0, kNormal = 1, kColour = 2, kCurrent = 3;
 
 GLuint program = 0;
 GLuint stream = 0;
@@ -135,6 +145,8 @@ void SetUniforms(const DrawState& d) {
   glUniform4fv(at.lightPosition, 1, d.lightPosition);
   glUniform3fv(at.attenuation, 1, d.attenuation);
   glUniform4fv(at.modelAmbient, 1, d.modelAmbient);
+  glUniform3fv(at.currentNormal, 1, d.currentNormal);
+  glUniform4fv(at.currentColour, 1, d.currentColour);
 }
 
 void DrawBound(std::size_t count) {
@@ -145,6 +157,8 @@ void DrawBound(std::size_t count) {
                         reinterpret_cast<const void*>(offsetof(Vertex, normal)));
   glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+  glVertexAttribPointer(kCurrent, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, current)));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
 }
 
@@ -153,27 +167,40 @@ void DrawBound(std::size_t count) {
 bool Create() {
   const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vertex == 0 || fragment == 0) return false;
-  program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glBindAttribLocation(program, kPosition, "position");
-  glBindAttribLocation(program, kNormal, "normal");
-  glBindAttribLocation(program, kColour, "colour");
-  glLinkProgram(program);
+  if (vertex == 0 || fragment == 0) {
+    // Deleting 0 is no error: whichever compiled goes.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return false;
+  }
+  const GLuint made = glCreateProgram();
+  glAttachShader(made, vertex);
+  glAttachShader(made, fragment);
+  glBindAttribLocation(made, kPosition, "position");
+  glBindAttribLocation(made, kNormal, "normal");
+  glBindAttribLocation(made, kColour, "colour");
+  glBindAttribLocation(made, kCurrent, "current");
+  glLinkProgram(made);
+  // Flagged for deletion: they go with the program.
   glDeleteShader(vertex);
   glDeleteShader(fragment);
   GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked == 0) return false;
+  glGetProgramiv(made, GL_LINK_STATUS, &linked);
+  if (linked == 0) {
+    glDeleteProgram(made);
+    return false;
+  }
+  program = made;
   auto u = [](const char* name) { return glGetUniformLocation(program, name); };
   at = {u("modelView"),       u("projection"),      u("normalMatrix"),     u("lighting"),
         u("light0"),          u("colourMaterial"),  u("renormalise"),      u("localViewer"),
         u("materialAmbient"), u("materialDiffuse"), u("materialSpecular"), u("materialEmission"),
         u("shininess"),       u("lightAmbient"),    u("lightDiffuse"),     u("lightSpecular"),
-        u("lightPosition"),   u("attenuation"),     u("modelAmbient")};
+        u("lightPosition"),   u("attenuation"),     u("modelAmbient"),     u("currentNormal"),
+        u("currentColour")};
   glGenBuffers(1, &stream);
-  for (GLuint attribute : {kPosition, kNormal, kColour}) glEnableVertexAttribArray(attribute);
+  for (GLuint attribute : {kPosition, kNormal, kColour, kCurrent})
+    glEnableVertexAttribArray(attribute);
   return true;
 }
 
@@ -204,6 +231,11 @@ unsigned MakeStaticBuffer(const Vertex* vertices, std::size_t count) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
                GL_STATIC_DRAW);
   return buffer;
+}
+
+void DeleteBuffer(unsigned buffer) {
+  const GLuint name = buffer;
+  glDeleteBuffers(1, &name);
 }
 
 void DrawBuffer(const DrawState& state, unsigned buffer, std::size_t count) {

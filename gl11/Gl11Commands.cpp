@@ -1,56 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The GL 1.1 layer's state, the enables, lighting, immediate mode and display lists. Every call a
-// display list can hold goes through Dispatch, so that glNewList records it and glCallList replays
-// it; a list's primitives become one vertex buffer each when the list is recorded.
+// The GL 1.1 layer's enables, clear values, lighting, immediate mode and display lists. Every call
+// a display list can hold goes through Dispatch, so that glNewList records it and glCallList
+// replays it; a list's primitives become one vertex buffer each when the list is recorded, their
+// vertices flagged where they take the colour or normal current when the list is called.
 #include <algorithm>
 #include <utility>
 
-#include "platform/web/gl11/Gl11State.h"
+#include "gl11/Gl11State.h"
 
 namespace Gl11 {
-
-State& TheState() {
-  static State state;
-  return state;
-}
-
-void Dispatch(Command command) {
-  State& s = TheState();
-  if (s.recording == 0) {
-    command();
-    return;
-  }
-  if (s.executeWhileRecording) command();
-  s.recorded.push_back(std::move(command));
-}
-
-Gl11Device::DrawState DrawStateNow() {
-  const State& s = TheState();
-  Gl11Device::DrawState d{};
-  std::copy(s.modelView.back().begin(), s.modelView.back().end(), d.modelView);
-  std::copy(s.projection.back().begin(), s.projection.back().end(), d.projection);
-  const auto normalMatrix = NormalMatrix(s.modelView.back());
-  std::copy(normalMatrix.begin(), normalMatrix.end(), d.normalMatrix);
-  d.lighting = s.lighting;
-  d.light0 = s.light0;
-  d.colourMaterial = s.colourMaterial;
-  d.normalize = s.normalize;
-  d.localViewer = s.localViewer;
-  auto copy4 = [](const Vec4& from, float* to) { std::copy(from.begin(), from.end(), to); };
-  copy4(s.materialAmbient, d.materialAmbient);
-  copy4(s.materialDiffuse, d.materialDiffuse);
-  copy4(s.materialSpecular, d.materialSpecular);
-  copy4(s.materialEmission, d.materialEmission);
-  d.shininess = s.shininess;
-  copy4(s.lightAmbient, d.lightAmbient);
-  copy4(s.lightDiffuse, d.lightDiffuse);
-  copy4(s.lightSpecular, d.lightSpecular);
-  copy4(s.lightPosition, d.lightPosition);
-  std::copy(s.attenuation.begin(), s.attenuation.end(), d.attenuation);
-  copy4(s.modelAmbient, d.modelAmbient);
-  return d;
-}
-
 namespace {
 
 void SetEnabled(GLenum cap, bool enabled) {
@@ -79,12 +37,6 @@ void SetEnabled(GLenum cap, bool enabled) {
   }
 }
 
-void SetColour(const Vec4& colour) {
-  State& s = TheState();
-  s.colour = colour;
-  if (s.colourMaterial) s.materialAmbient = s.materialDiffuse = colour;
-}
-
 // GL_QUADS as triangles: each quad split along its 1-3 diagonal, (0, 1, 3) and (1, 2, 3), as Mesa
 // splits them with the GL's last provoking vertex. The diagonal shows in a smooth-shaded quad:
 // the colour along it is its two corners' alone.
@@ -95,11 +47,18 @@ std::vector<Gl11Device::Vertex> Triangles(const std::vector<Gl11Device::Vertex>&
   return triangles;
 }
 
+// A parameter's values: one for a scalar, four for a vector.
+Vec4 Params(const GLfloat* params, bool scalar) {
+  if (scalar) return {params[0], 0, 0, 0};
+  return {params[0], params[1], params[2], params[3]};
+}
+
 }  // namespace
 }  // namespace Gl11
 
 using Gl11::Dispatch;
 using Gl11::TheState;
+using Gl11::Vec3;
 using Gl11::Vec4;
 
 void glEnable(GLenum cap) {
@@ -134,8 +93,7 @@ void glClear(GLbitfield mask) {
 
 void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
   if (face != GL_FRONT) return;  // one-sided lighting: the back material is never used
-  const Vec4 v{params[0], pname == GL_SHININESS ? 0 : params[1],
-               pname == GL_SHININESS ? 0 : params[2], pname == GL_SHININESS ? 0 : params[3]};
+  const Vec4 v = Gl11::Params(params, pname == GL_SHININESS);
   Dispatch([pname, v] {
     Gl11::State& s = TheState();
     if (pname == GL_SPECULAR) s.materialSpecular = v;
@@ -153,7 +111,7 @@ void glLightModeli(GLenum pname, GLint param) {
 void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
   if (light != GL_LIGHT0) return;
   const bool scalar = pname == GL_CONSTANT_ATTENUATION || pname == GL_LINEAR_ATTENUATION;
-  const Vec4 v{params[0], scalar ? 0 : params[1], scalar ? 0 : params[2], scalar ? 0 : params[3]};
+  const Vec4 v = Gl11::Params(params, scalar);
   Dispatch([pname, v] {
     Gl11::State& s = TheState();
     switch (pname) {
@@ -184,30 +142,46 @@ void glLightf(GLenum light, GLenum pname, GLfloat param) { glLightfv(light, pnam
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
   const Vec4 colour{red, green, blue, 1.0f};
   Gl11::State& s = TheState();
+  if (s.recording != 0) {
+    s.listColour = colour;
+    s.listSetColour = true;
+  }
   // Inside a primitive the colour belongs to its next corners, which the primitive records.
   if (s.inPrimitive) {
-    Gl11::SetColour(colour);
+    if (Gl11::Executing()) Gl11::SetColour(colour);
     return;
   }
   Dispatch([colour] { Gl11::SetColour(colour); });
 }
 
 void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
+  const Vec3 normal{nx, ny, nz};
   Gl11::State& s = TheState();
+  if (s.recording != 0) {
+    s.listNormal = normal;
+    s.listSetNormal = true;
+  }
   if (s.inPrimitive) {
-    s.normal = {nx, ny, nz};
+    if (Gl11::Executing()) s.normal = normal;
     return;
   }
-  Dispatch([nx, ny, nz] { TheState().normal = {nx, ny, nz}; });
+  Dispatch([normal] { TheState().normal = normal; });
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Gl11::State& s = TheState();
   if (!s.inPrimitive) return;  // outside glBegin/glEnd a vertex has no meaning
-  Gl11Device::Vertex v{{x, y, z},
-                       {s.normal[0], s.normal[1], s.normal[2]},
-                       {s.colour[0], s.colour[1], s.colour[2], s.colour[3]}};
-  s.corners.push_back(v);
+  // In a list, what the list set before the vertex, or else what is current at its call.
+  const bool listed = s.recording != 0;
+  const bool currentNormal = listed && !s.listSetNormal;
+  const bool currentColour = listed && !s.listSetColour;
+  const Vec3& n = listed ? s.listNormal : s.normal;
+  const Vec4& c = listed ? s.listColour : s.colour;
+  s.corners.push_back(
+      Gl11Device::Vertex{{x, y, z},
+                         {n[0], n[1], n[2]},
+                         {c[0], c[1], c[2], c[3]},
+                         {currentNormal ? 1.0f : 0.0f, currentColour ? 1.0f : 0.0f}});
 }
 
 void glBegin(GLenum mode) {
@@ -215,8 +189,8 @@ void glBegin(GLenum mode) {
   if (s.inPrimitive || mode != GL_QUADS) return;  // GL_INVALID_OPERATION, GL_INVALID_ENUM
   s.inPrimitive = true;
   s.corners.clear();
-  s.colourBefore = s.colour;
-  s.normalBefore = s.normal;
+  s.colourAtBegin = s.colour;
+  s.normalAtBegin = s.normal;
 }
 
 void glEnd() {
@@ -224,54 +198,62 @@ void glEnd() {
   if (!s.inPrimitive) return;
   s.inPrimitive = false;
   const std::vector<Gl11Device::Vertex> triangles = Gl11::Triangles(s.corners);
-  // What the primitive leaves as current: its last normal and colour.
-  const auto normal = s.normal;
-  const Vec4 colour = s.colour;
-  if (s.recording == 0) {
-    Gl11Device::DrawStream(Gl11::DrawStateNow(), triangles.data(), triangles.size());
-    return;
+  s.corners.clear();
+  if (Gl11::Executing()) {
+    Gl11Device::DrawStream(Gl11::DrawStateWith(s.normalAtBegin, s.colourAtBegin), triangles.data(),
+                           triangles.size());
   }
-  if (s.executeWhileRecording) {
-    Gl11Device::DrawStream(Gl11::DrawStateNow(), triangles.data(), triangles.size());
-  }
-  // Recorded only: the primitive's colours and normals take effect when the list is called.
-  if (!s.executeWhileRecording) {
-    s.colour = s.colourBefore;
-    s.normal = s.normalBefore;
-    if (s.colourMaterial) s.materialAmbient = s.materialDiffuse = s.colour;
-  }
+  if (s.recording == 0) return;
   const unsigned buffer = Gl11Device::MakeStaticBuffer(triangles.data(), triangles.size());
+  s.recorded.buffers.push_back(buffer);
+  // Called, the primitive draws with the normal and colour then current, and leaves current
+  // what it, or the list before it, set.
   const std::size_t count = triangles.size();
-  s.recorded.push_back([buffer, count, normal, colour] {
-    Gl11Device::DrawBuffer(Gl11::DrawStateNow(), buffer, count);
-    TheState().normal = normal;
-    Gl11::SetColour(colour);
+  const bool setNormal = s.listSetNormal, setColour = s.listSetColour;
+  const Vec3 normal = s.listNormal;
+  const Vec4 colour = s.listColour;
+  s.recorded.commands.push_back([=] {
+    Gl11::State& now = TheState();
+    Gl11Device::DrawBuffer(Gl11::DrawStateWith(now.normal, now.colour), buffer, count);
+    if (setNormal) now.normal = normal;
+    if (setColour) Gl11::SetColour(colour);
   });
 }
 
 void glNewList(GLuint list, GLenum mode) {
   Gl11::State& s = TheState();
+  // GL_INVALID_VALUE, GL_INVALID_OPERATION, GL_INVALID_ENUM
   if (list == 0 || s.recording != 0 || s.inPrimitive) return;
   if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return;
   s.recording = list;
   s.executeWhileRecording = mode == GL_COMPILE_AND_EXECUTE;
-  s.recorded.clear();
+  s.recorded = Gl11::List{};
+  s.listSetColour = s.listSetNormal = false;
 }
 
 void glEndList() {
   Gl11::State& s = TheState();
-  if (s.recording == 0) return;
-  s.lists[s.recording] = std::move(s.recorded);
-  s.recorded.clear();
+  if (s.recording == 0 || s.inPrimitive) return;  // GL_INVALID_OPERATION
+  Gl11::List& replaced = s.lists[s.recording];
+  // A list defined again frees what its old definition held.
+  for (unsigned buffer : replaced.buffers) Gl11Device::DeleteBuffer(buffer);
+  replaced = std::move(s.recorded);
+  s.recorded = Gl11::List{};
   s.recording = 0;
 }
 
 void glCallList(GLuint list) {
+  Gl11::State& s = TheState();
+  // The list called may set the colour and normal: the vertices after it take the current ones.
+  if (s.recording != 0 && !s.inPrimitive) s.listSetColour = s.listSetNormal = false;
   Dispatch([list] {
+    // Lists calling lists, themselves among them, go kMaxListNesting deep and no deeper.
+    static int depth = 0;
     const auto found = TheState().lists.find(list);
-    if (found == TheState().lists.end()) return;
-    // Copied: a list may replace lists, itself included, while it runs.
-    const std::vector<Gl11::Command> commands = found->second;
-    for (const Gl11::Command& command : commands) command();
+    if (found == TheState().lists.end() || depth >= Gl11::kMaxListNesting) return;
+    ++depth;
+    // No list is defined while one runs (glNewList is not recorded): the commands stay.
+    for (const Gl11::Command& command : found->second.commands) command();
+    --depth;
   });
 }
