@@ -7,9 +7,9 @@ edge, the title bar's and the compositor's close, scaled outputs, a compositor t
 no pixel of the coloured desktop behind the window in its client area. On sway, mutter and KWin
 the output's scale changed live (scenarios.LiveScaleScenarios). On sway also a move between
 outputs of scales 1 and 2, sizes the compositor proposes, a hidden window's close, the fatal box
-when EGL has no configuration and the set-up failures; and libdecor's title bar under weston, which offers no
-xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's
-pointer).
+when EGL has no configuration and the set-up failures; and libdecor's title bar under weston,
+which offers no xdg-decoration, with its close button (weston on an Xvfb, clicked through the X
+server's pointer).
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
 $LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
