@@ -57,7 +57,8 @@ from gi.repository import Gst, GLib
 Gst.init(None)
 Gst.parse_launch(
     "videotestsrc pattern=solid-color foreground-color=0xff%02x%02x%02x is-live=true ! "
-    "video/x-raw,format=BGRx,width=%%s,height=%%s,framerate=2/1 ! waylandsink" %% tuple(sys.argv[1:3])
+    "video/x-raw,format=BGRx,width=%%s,height=%%s,framerate=2/1 ! waylandsink"
+    %% tuple(sys.argv[1:3])
 ).set_state(Gst.State.PLAYING)
 GLib.MainLoop().run()
 """ % DESKTOP

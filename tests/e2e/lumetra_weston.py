@@ -270,6 +270,7 @@ class WestonDesktop:
             "close": "weston has no binding that asks a window to close",
             "scale 2": "weston's x11 backend is checked at scale 1; scale 2 headless",
             "fractional scale": "weston 10 offers no wp_fractional_scale_v1",
+            "live scale": "weston 10 changes no output's scale while it runs",
         }.get(feature)
 
 

@@ -3,16 +3,19 @@
 Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter, KDE's KWin and
 weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
 id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
-edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies. On sway
-also sizes the compositor proposes, a hidden window's close, the fatal box when EGL has no
-configuration and the set-up failures; and libdecor's title bar under weston, which offers no
-xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's
-pointer).
+edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, and
+no pixel of the coloured desktop behind the window in its client area. On sway, mutter and KWin
+the output's scale changed live (scenarios.LiveScaleScenarios). On sway also a move between
+outputs of scales 1 and 2, sizes the compositor proposes, a hidden window's close, the fatal box
+when EGL has no configuration and the set-up failures; and libdecor's title bar under weston,
+which offers no xdg-decoration, with its close button (weston on an Xvfb, clicked through the X
+server's pointer).
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
 $LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
 EGL call fail. Exits with status 77 (skipped) where the compositor is not installed."""
 
+import math
 import os
 import re
 import signal
@@ -34,8 +37,9 @@ from lumetra_compositor import desktop_colour  # noqa: E402
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
-from scenarios import (SPIN_DRAG, ViewerScenarios, ViewerSession,  # noqa: E402
-                       assert_lit_front_face_on_black, cube_of_scale)
+from scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
+                       ViewerSession, assert_lit_front_face_on_black, assert_sharp,
+                       cube_of_scale)
 from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
 from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
 
@@ -82,12 +86,20 @@ DRAG_MOTIONS = 300
 PARKED = (-60, -60)
 
 
+# The scales each compositor that can change its outputs' scale live goes through, from 1.
+LIVE_SCALES = {"sway": (2, 1.5, 1), "mutter": (2, 1), "kwin": (2, 1.5, 1.25, 1)}
+
+
+# Each compositor at a scale, live: with the outputs it changes to LIVE_SCALES.
 COMPOSITORS = {
-    "sway": (lambda scale: Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale), scale=scale,
-                                xwayland=False), lumetra_sway.sway_missing),
-    "mutter": (lambda scale: lumetra_mutter.Mutter(scale=scale), lumetra_mutter.mutter_missing),
-    "kwin": (lambda scale: lumetra_kwin.KWin(scale=scale), lumetra_kwin.kwin_missing),
-    "weston": (lambda scale: lumetra_weston.WestonDesktop(scale=scale), weston_missing),
+    "sway": (lambda scale, live=False: Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale),
+                                            scale=scale, xwayland=False),
+             lumetra_sway.sway_missing),
+    "mutter": (lambda scale, live=False: lumetra_mutter.Mutter(
+        scale=scale, scales=LIVE_SCALES["mutter"] if live else ()), lumetra_mutter.mutter_missing),
+    "kwin": (lambda scale, live=False: lumetra_kwin.KWin(scale=scale), lumetra_kwin.kwin_missing),
+    "weston": (lambda scale, live=False: lumetra_weston.WestonDesktop(scale=scale),
+               weston_missing),
 }
 COMPOSITOR = "sway"  # set from the command line
 
@@ -136,10 +148,10 @@ class Session(ViewerSession):
     """The viewer on a compositor of its own (COMPOSITOR) at `scale`; main_window() waits for its
     first frame."""
 
-    def __init__(self, test, scale=1, env=None):
+    def __init__(self, test, scale=1, env=None, live=False):
         self.scale = scale
         self.client = round(CLIENT * scale)
-        self.compositor = COMPOSITORS[COMPOSITOR][0](scale)
+        self.compositor = COMPOSITORS[COMPOSITOR][0](scale, live)
         self.compositor.start()
         test.addCleanup(self.compositor.stop)
         if hasattr(self.compositor, "ready_seat"):
@@ -211,6 +223,95 @@ class Session(ViewerSession):
         """The compositor's windows titled as the main one, where it names its windows."""
         return self.compositor.windows(MAIN) if hasattr(self.compositor, "windows") else None
 
+    # Live changes of the output (scenarios.LiveScaleScenarios)
+
+    @property
+    def live_scales(self):
+        return LIVE_SCALES[COMPOSITOR]
+
+    def change_scale(self, scale, spinning=False):
+        self.compositor.set_scale(scale)
+        if COMPOSITOR == "sway":
+            # sway leaves a floating window where it was, now partly off a smaller output: the
+            # user brings it back, to the middle, at even layout pixels: whole pixels of the
+            # output at 1.5 (at a half pixel sway resamples the window's edges with the desktop).
+            x, y = ((int(side) - CLIENT) // 4 * 2 for side in self.compositor.layout)
+            self.compositor.swaymsg('[title="Lumetra"] move position %d %d' % (x, y))
+        self.shown_at(scale, spinning)
+
+    def shown_at(self, scale, spinning=False):
+        """The client area found again once the window shows at `scale`. Where the compositor
+        names no windows it is found by the unrotated cube: a spinning one is watched in the
+        whole output, where nothing else moves."""
+        self.scale = scale
+        self.client = round(CLIENT * scale)
+        if self.windows() is None:
+            if spinning:
+                self.rect = None
+                return
+            self.window = self.compositor.main_window(MAIN, self.client, timeout=60)
+        else:
+            # Two looks in a row that agree: the compositor may move the window once more.
+            seen = [None]
+
+            def placed():
+                rect = self.compositor.main_window(MAIN, self.client).rect
+                same, seen[0] = rect == seen[0], rect
+                return same and rect[2:] == (CLIENT, CLIENT)
+            wait_until(placed, what="the window to settle at scale %s" % scale)
+            self.window = self.compositor.main_window(MAIN, self.client)
+        self.rect = self.window.rect
+        if not spinning:
+            self.park()
+
+    def buffer_scale(self, scale):
+        # Without a fractional-scale protocol the compositor asks for the next integer scale.
+        return scale if not self.compositor.missing("fractional scale") else math.ceil(scale)
+
+    def pixel_exact(self, scale):
+        return self.buffer_scale(scale) == scale
+
+    def buffer_size(self):
+        """(width, height) of the buffer attached to the window's surface last, from the
+        viewer's protocol log (Mesa's software renderer hands over shared-memory buffers)."""
+        log = self.app.stderr()
+        surface = re.findall(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)[0]
+        sizes, attached = {}, None
+        for m in re.finditer(r"create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),|"
+                             r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", log):
+            if m.group(1):
+                sizes[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+            elif m.group(4) == surface:
+                attached = sizes.get(m.group(5))
+        return attached
+
+    def move_to_new_output(self, scale):
+        if COMPOSITOR != "sway":
+            raise unittest.SkipTest("only sway makes outputs here")
+        self.second_output = self.compositor.add_output(scale)
+        self.move_to_output(self.second_output, scale)
+
+    def move_to_first_output(self):
+        self.move_to_output(lumetra_sway.OUTPUT, 1)
+
+    def move_to_output(self, output, scale):
+        # The focus stays on the output the window left, as sway's own binding leaves it.
+        self.compositor.swaymsg('[title="Lumetra"] move container to output %s' % output)
+        self.compositor.swaymsg('[title="Lumetra"] focus')
+        wait_until(lambda: self.window_on(output), what="the window to move to %s" % output)
+        self.shown_at(scale)
+
+    def window_on(self, output):
+        def outputs_of(node, output_name=None):
+            if node.get("type") == "output":
+                output_name = node["name"]
+            if node.get("name") is not None and re.search(MAIN, node["name"]) and node.get(
+                    "pid") is not None:
+                yield output_name
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from outputs_of(child, output_name)
+        return output in list(outputs_of(self.compositor.tree()))
+
 
 def skip_without(test, feature):
     """Skips the test where COMPOSITOR lacks the feature, saying why."""
@@ -271,6 +372,13 @@ class Opacity(unittest.TestCase):
         s.compositor.stop()
 
 
+class LiveScale(LiveScaleScenarios, unittest.TestCase):
+    def setUp(self):
+        skip_without(self, "live scale")
+        self.s = Session(self, env={"WAYLAND_DEBUG": "client"}, live=True)
+        self.s.main_window()
+
+
 class Coalescing(unittest.TestCase):
     def test_a_burst_of_motions_moves_once_per_drag_and_never_across_a_button(self):
         # Two Shift-drags in small steps queue up while the viewer is stopped; it then reads
@@ -318,10 +426,7 @@ class ScaledOutput(unittest.TestCase):
         # Drawn at 450 x 450, not 300 x 300 stretched: the face's colours are the scene's, and
         # its edges are sharp, each pixel either the face's or the background's black.
         assert_lit_front_face_on_black(self, picture, 450)
-        left, top, right, bottom = silhouette(picture)
-        row = picture.rows[(top + bottom) // 2][left - 3:right + 4]
-        blurred = [p for p in row if p != (0, 0, 0) and p[1] < 120]
-        self.assertEqual(blurred, [], "colours between the face and the background")
+        assert_sharp(self, picture)
         s.drag((150, 290), (150, 140), keys=("shift",))
         s.wait_for_picture(cube_of_scale(1.5, 450), "the cube at 1.5")
 
