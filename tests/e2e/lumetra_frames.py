@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """How a running viewer paces its frames, measured from outside it: frames drawn and frames
-presented from tests/support/swapcount's live record (an LD_PRELOAD library: every glCallList is a frame
+presented from support/swapcount's live record (an LD_PRELOAD library: every glCallList is a frame
 drawn, the viewer replaying its scene; every glXSwapBuffers or eglSwapBuffers a frame handed to the
 display), processor time and resident memory from /proc. Standard library only; any compositor
 or X server will do.

@@ -4,7 +4,7 @@ GPU: the picture keeps up with the pointer and the last frame comes promptly aft
 
 Xvfb never waits for a display, so the swaps are paced by $LUMETRA_SWAP_PACING_LIB (LD_PRELOAD:
 each glXSwapBuffers returns at the next 1/60 s boundary) and counted from outside by
-$LUMETRA_SWAPCOUNT_LIB (tests/support/swapcount: a live record of the swaps and of when the latest one
+$LUMETRA_SWAPCOUNT_LIB (support/swapcount: a live record of the swaps and of when the latest one
 returned). The mouse is $LUMETRA_MOTION_BURST playing XTest motions at a fixed rate, then the
 release, and reporting when it sent the release and how well it kept its schedule. Each scaling step paints once; a viewer that
 painted every queued motion would fall further behind at every frame (2 s of a 125 Hz mouse leave
@@ -51,7 +51,7 @@ def joined(name, value, separator):
 
 
 class SwapRecord:
-    """tests/support/swapcount's live record: (swaps, CLOCK_MONOTONIC seconds of the latest swap)."""
+    """support/swapcount's live record: (swaps, CLOCK_MONOTONIC seconds of the latest swap)."""
 
     def __init__(self, path):
         self.path = path
