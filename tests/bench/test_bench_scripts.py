@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The bench scripts run: each answers --help with deprecation warnings made errors, and a short
-bench/run-bench counts every program it measures, the SDL2 reference's own swaps among them, with
-its shader cache warm for the rounds and empty for the cold start-ups.
+"""The bench scripts run: each answers --help with deprecation warnings made errors, a short
+bench/run-paced-drag reports its drag, and a short bench/run-bench counts every program it
+measures, the SDL2 reference's own swaps among them, with its shader cache warm for the rounds and
+empty for the cold start-ups.
 
 $LUMETRA_BENCH_BUILD is the build tree (default build/linux)."""
 
@@ -47,6 +48,20 @@ class ScriptsStart(unittest.TestCase):
                     timeout=scaled(30))
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertIn("usage:", done.stdout)
+
+
+class PacedDrag(unittest.TestCase):
+    def test_a_short_paced_drag_reports_its_frames(self):
+        done = subprocess.run(
+            [sys.executable, os.path.join(BENCH, "run-paced-drag"), "--build", BUILD,
+             "--rounds", "1", "--seconds", "0.5", "--rates", "125"],
+            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=scaled(120))
+        self.assertEqual(done.returncode, 0, done.stderr[-3000:])
+        row = [line for line in done.stdout.splitlines() if line.startswith("| 125 Hz |")]
+        self.assertEqual(len(row), 1, done.stdout)
+        motions, during = (int(cell) for cell in row[0].split("|")[2:4])
+        self.assertEqual(motions, 62)
+        self.assertGreater(during, 0)
 
 
 class ShortRun(unittest.TestCase):
