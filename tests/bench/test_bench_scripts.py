@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The bench scripts run: each answers --help with deprecation warnings made errors, a short
-bench/run-paced-drag reports its drag, and a short bench/run-bench counts every program it
-measures, the SDL2 reference's own swaps among them, with its shader cache warm for the rounds and
-empty for the cold start-ups.
+"""The bench scripts run: each answers --help with deprecation warnings made errors, short runs
+of bench/run-paced-drag and bench/run-wayland-pacing report their drags, and a short
+bench/run-bench counts every program it measures, the SDL2 reference's own swaps among them, with
+its shader cache warm for the rounds and empty for the cold start-ups.
 
 $LUMETRA_BENCH_BUILD is the build tree (default build/linux)."""
 
@@ -62,6 +62,23 @@ class PacedDrag(unittest.TestCase):
         motions, during = (int(cell) for cell in row[0].split("|")[2:4])
         self.assertEqual(motions, 62)
         self.assertGreater(during, 0)
+
+
+class WaylandPacing(unittest.TestCase):
+    def test_a_short_pacing_run_reports_its_frames(self):
+        if sway_missing() is not None:
+            self.skipTest(sway_missing())
+        done = subprocess.run(
+            [sys.executable, os.path.join(BENCH, "run-wayland-pacing"), "--build", BUILD,
+             "--frames", "30", "--hidden-seconds", "1", "--motions", "50", "--rounds", "1"],
+            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=scaled(120))
+        self.assertEqual(done.returncode, 0, done.stderr[-3000:])
+        figures = {}
+        for line in done.stdout.splitlines():
+            name, _, value = line.strip().rpartition(" ")
+            figures[name.strip()] = value
+        self.assertGreater(float(figures["presented during drag"]), 0, done.stdout)
+        self.assertEqual(float(figures["motions"]), 50, done.stdout)
 
 
 class ShortRun(unittest.TestCase):
