@@ -3,13 +3,15 @@
 Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter, KDE's KWin and
 weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
 id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
-edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, and
-no pixel of the coloured desktop behind the window in its client area. On sway, mutter and KWin
-the output's scale changed live (scenarios.LiveScaleScenarios). On sway also a move between
-outputs of scales 1 and 2, sizes the compositor proposes, a hidden window's close, the fatal box
-when EGL has no configuration and the set-up failures; and libdecor's title bar under weston,
-which offers no xdg-decoration, with its close button (weston on an Xvfb, clicked through the X
-server's pointer).
+edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, the
+set-up failures, and no pixel of the coloured desktop behind the window in its client area. On
+sway, mutter and KWin the output's scale changed live (scenarios.LiveScaleScenarios). On sway also
+a move between outputs of scales 1 and 2, sizes the compositor proposes, tiling, a hidden window's
+close, the fatal box when EGL has no configuration, libdecor's title bar where sway asks the window
+to draw its own (`border csd`); and libdecor's title bar under weston, which offers no
+xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's pointer).
+On weston also its bindings that maximise and fullscreen a fixed-size window; on KWin a Shift drag
+across a live change of the output's scale.
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
 $LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
@@ -32,7 +34,7 @@ import lumetra_mutter  # noqa: E402
 import lumetra_sway  # noqa: E402
 import lumetra_weston  # noqa: E402
 from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
-                         stop_icon, wait_until)
+                         scaled, stop_icon, wait_until)
 from lumetra_compositor import desktop_colour  # noqa: E402
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
@@ -447,6 +449,22 @@ class Sizes(unittest.TestCase):
         geometry = sway.views(MAIN)[0]["geometry"]
         self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
 
+    def test_tiled_it_keeps_its_size_and_its_picture(self):
+        # A tiling compositor says "tiled" to a client of xdg-shell version 2 or later; to one of
+        # version 1 it can only say "maximized", which hands the window the whole tile.
+        sway = self.s.compositor
+        sway.swaymsg('[title="Lumetra"] floating disable')
+        wait_until(lambda: sway.views(MAIN)[0]["type"] == "con" and
+                   content_rect(sway.views(MAIN)[0])[2] > CLIENT, what="sway to tile the window")
+        geometry = sway.views(MAIN)[0]["geometry"]
+        self.assertEqual((geometry["width"], geometry["height"]), (CLIENT, CLIENT))
+        self.s.rect = content_rect(sway.views(MAIN)[0])
+        # sway centres the window in its tile.
+        x, y, width, height = self.s.rect
+        self.s.rect = (x + (width - CLIENT) // 2, y + (height - CLIENT) // 2, CLIENT, CLIENT)
+        self.s.move(PARKED)
+        self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows, "the picture from before")
+
     def test_fullscreen_takes_the_output_and_leaving_it_gives_the_picture_back(self):
         sway = self.s.compositor
         sway.swaymsg('[title="Lumetra"] fullscreen enable')
@@ -475,6 +493,40 @@ class Sizes(unittest.TestCase):
         self.s.move(PARKED)
         self.s.wait_for_picture(lambda p: p.rows == self.s.first.rows,
                                 "the picture from before")
+
+
+@only_on("weston")
+class WestonBindings(unittest.TestCase):
+    def test_its_maximise_and_fullscreen_keys_give_a_fixed_window_their_size_unstretched(self):
+        # The client area then reaches the output's bottom edge; the cube is centred in it at the
+        # perspective of its height, a square face.
+        width, height = LAYOUT
+        for name, keys, full in [("maximise", "super+shift+m", False),
+                                 ("fullscreen", "super+shift+f", True)]:
+            with self.subTest(name):
+                s = Session(self)
+                s.main_window()
+                s.compositor.xdotool("key", keys)
+
+                def shown():
+                    box = face(s.compositor.screenshot())
+                    if box is None:
+                        return None
+                    left, top, right, bottom = box
+                    client = round(2 * (height - (top + bottom) / 2) - 1)
+                    expected = 2 * face_half_width(1.0, client)
+                    if (client < 600 or abs(right - left + 1 - expected) > 2 or
+                            abs(bottom - top + 1 - expected) > 2 or
+                            abs((left + right) / 2 - (width - 1) / 2) > 0.5):
+                        return None
+                    return client
+                client = wait_until(shown, timeout=30, what="the cube in the larger window")
+                if full:
+                    self.assertEqual(client, height)
+                else:
+                    self.assertLess(client, height, "below weston's panel and the title bar")
+                self.assertTrue(s.app.running(), s.app.stderr())
+                s.compositor.stop()
 
 
 class Closing(unittest.TestCase):
@@ -771,19 +823,114 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertGreater(lighter, 50, "nothing drawn on the band")
 
 
+@only_on("kwin")
+class ScaleChangeDuringADrag(unittest.TestCase):
+    def test_a_shift_drag_across_a_scale_change_scales_by_what_its_motions_ask(self):
+        # KWin moves the window to keep it on the smaller layout and goes on sending the drag's
+        # motions, now in the new scale, with no pointer leave between: a step of 1 layout pixel on
+        # either side of the change is still a step of 1, and the cube keeps its size.
+        s = Session(self)
+        s.main_window()
+        kwin = s.compositor
+        before = s.rect[:2]
+        with kwin.hold_keys("shift"):
+            s.move((150, 150))
+            s.press()
+            s.move((150, 149))
+            done = subprocess.run(
+                ["kscreen-doctor", "output.X11-0.scale.2"], capture_output=True, text=True,
+                env=kwin.env({"QT_QPA_PLATFORM": "wayland", "KSCREEN_BACKEND": "kwayland",
+                              "KSCREEN_BACKEND_INPROCESS": "1"}), timeout=scaled(30))
+            self.assertEqual(done.returncode, 0, done.stderr)
+
+            def moved():
+                windows = kwin.windows(MAIN)
+                return windows and (windows[0]["x"], windows[0]["y"]) != before and windows[0]
+            window = wait_until(moved, what="KWin to move the window onto the scaled layout")
+            # The output's pixels are now twice the layout's.
+            kwin.scale = 2
+            s.rect = (window["x"], window["y"], CLIENT, CLIENT)
+            s.move((150, 148))
+            s.release()
+        s.park()
+        picture = s.settled()
+        self.assertTrue(cube_of_scale(1.0, 2 * CLIENT)(picture),
+                        "the cube's size changed: %r" % (silhouette(picture),))
+
+
+# libdecor's frames on a compositor with xdg-decoration leave a leak of libdecor's own, which the
+# suppressions find only through the whole stack (tests/support/lsan.supp), far too slow to unwind
+# at every allocation of a whole viewer: the sanitizers' leak check is off for that viewer here, and
+# wayland_events_test checks the same frames for leaks.
+NO_LEAK_CHECK = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
+
+
 @only_on("sway")
+class ClientSideTitleBar(unittest.TestCase):
+    def test_a_compositor_that_asks_for_client_side_decorations_gets_libdecors_title_bar(self):
+        # sway answers client_side to a window told `border csd`, here once it is on screen.
+        sway = Sway(size=LAYOUT, xwayland=False, config=['for_window [title="Lumetra"] border csd'])
+        sway.start()
+        self.addCleanup(sway.stop)
+        app = Program(sway, [BINARY], env=NO_LEAK_CHECK)
+        bar = 24  # libdecor's, inside the window's geometry
+
+        def framed():
+            views = sway.views(MAIN)
+            return views and content_rect(views[0])[2:] == (CLIENT, CLIENT + bar) and views[0]
+        view = wait_until(framed, timeout=30, what="the window with a title bar of its own")
+        x, y, _, _ = content_rect(view)
+        client = (x, y + bar, CLIENT, CLIENT)
+        wait_until(lambda: cube_of_scale(1.0)(sway.screenshot(client)), timeout=20,
+                   what="the unrotated cube under the title bar")
+        shot = sway.screenshot((x, y + bar - 40, CLIENT, 40))
+        WithoutServerDecorations.assert_title_bar(self, shot, 0, CLIENT, 40)
+        pointer = sway.pointer()
+        pointer.move_to(x + CLIENT - CLOSE_BUTTON[0], y + bar - CLOSE_BUTTON[1])
+        pointer.press()
+        pointer.release()
+        self.assertEqual(app.wait(timeout=10.0), 0, app.stderr())
+
+    def test_and_the_fatal_box_draws_its_own(self):
+        sway = Sway(size=LAYOUT, xwayland=False, config=['for_window [title="Lumetra"] border csd'])
+        sway.start()
+        self.addCleanup(sway.stop)
+        app = Program(sway, [BINARY], env=NO_CONFIG)
+
+        def own_bar():
+            views = sway.views(BOX)
+            if not views:
+                return None
+            rect = content_rect(views[0])
+            shot = sway.screenshot(rect)
+            return (rect, shot) if has_box(shot) and max(shot.pixel(4, 4)) < 40 else None
+        (x, y, width, _), shot = wait_until(own_bar, timeout=30, what="the box with its title bar")
+        # The dark bar with the title and a close button on it, above the box's grey.
+        WithoutServerDecorations.assert_title_bar(self, shot, 0, width, 24)
+        self.assertEqual(shot.pixel(4, 30), BOX_GREY)
+        pointer = sway.pointer()
+        pointer.move_to(x + width - CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
+        pointer.press()
+        pointer.release()
+        self.assertEqual(app.wait(timeout=10.0), FATAL_STATUS, app.stderr())
+
+
 class SetupFailures(unittest.TestCase):
     def test_each_failing_egl_call_is_named_on_one_line_and_no_window_is_left(self):
+        # On a compositor without server-side title bars the window is libdecor's, which is torn
+        # down before anything of it was ever shown.
         for call, expected in [
-                ("eglCreateWindowSurface", "lumetra: could not set the pixel format of the window\n"),
+                ("eglCreateWindowSurface",
+                 "lumetra: could not set the pixel format of the window\n"),
                 ("eglCreateContext", "lumetra: could not create the OpenGL rendering context\n"),
                 ("eglMakeCurrent",
                  "lumetra: could not make the OpenGL rendering context current\n")]:
             with self.subTest(call):
                 s = Session(self, env=egl_fault(call))
-                self.assertEqual(s.app.wait(timeout=10.0), 1)
+                self.assertEqual(s.app.wait(timeout=10.0), 1, s.app.stderr())
                 self.assertEqual(s.app.stderr(), expected)
-                self.assertEqual(s.compositor.views(MAIN), [], "a window is left")
+                if s.windows() is not None:
+                    self.assertEqual(s.windows(), [], "a window is left")
                 s.compositor.stop()
 
 
