@@ -19,11 +19,16 @@ if(LUMETRA_SANITIZE)
   target_link_options(lumetra_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Hardening of the optimised Linux builds, as Debian builds its own packages (WebAssembly has
-# no such loader to harden). Not with the
-# sanitizers (the fuzzer's build has them too), whose checks fortified libc calls would bypass.
+# Hardening of the Linux builds with the flags Debian builds its own packages with
+# (`dpkg-buildflags`): a stack protector in every function with an array or an address taken,
+# format strings checked (a non-literal one without arguments is an error), fortified libc calls
+# in the optimised builds, and read-only relocations bound at start. WebAssembly has no such
+# loader to harden. Not with the sanitizers (the fuzzer's build has them too), whose checks
+# fortified libc calls would bypass.
 if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT LUMETRA_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  target_compile_options(lumetra_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  target_compile_options(lumetra_flags INTERFACE
+    -fstack-protector-strong -Wformat -Werror=format-security
+    $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   target_link_options(lumetra_flags INTERFACE -Wl,-z,relro,-z,now)
 endif()
 

@@ -7,7 +7,9 @@
 #   scripts/deps.sh [test]  that and what the tests need (every scripts/packages/*.list)
 #
 # Each list is one group of packages, one package a line, `#` starts a comment. A new group is a
-# new file there: test groups are named test-*.list.
+# new file there: test groups are named test-*.list. A package written `?name` is optional: where
+# it cannot be installed (a distribution without it), a line says so and the tests that need it
+# skip, where any other package that cannot be installed fails the command.
 set -euo pipefail
 here=$(dirname "$0")
 
@@ -22,10 +24,20 @@ case "${1:-test}" in
 esac
 
 packages=()
+optional=()
+required=()
 for list in "${lists[@]}"; do
   while read -r line || [[ -n "$line" ]]; do
     line=${line%%#*}
-    for package in $line; do packages+=("$package"); done
+    for package in $line; do
+      if [[ $package == '?'* ]]; then
+        package=${package#\?}
+        optional+=("$package")
+      else
+        required+=("$package")
+      fi
+      packages+=("$package")
+    done
   done <"$list"
 done
 
@@ -33,11 +45,19 @@ done
 # needed at all.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
+missing_optional=()
 for package in "${packages[@]}"; do
-  grep -Fxq "$package ii " <<<"$installed" || missing+=("$package")
+  grep -Fxq "$package ii " <<<"$installed" && continue
+  # Optional where no list needs it.
+  if [[ " ${optional[*]} " == *" $package "* && " ${required[*]} " != *" $package "* ]]; then
+    missing_optional+=("$package")
+  else
+    missing+=("$package")
+  fi
 done
-if [[ ${#missing[@]} == 0 ]]; then exit 0; fi
-echo "Installing ${#missing[@]} of ${#packages[@]} packages: ${missing[*]}"
+if [[ ${#missing[@]} == 0 && ${#missing_optional[@]} == 0 ]]; then exit 0; fi
+echo "Installing $((${#missing[@]} + ${#missing_optional[@]})) of ${#packages[@]} packages:" \
+  "${missing[*]}" "${missing_optional[*]}"
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
@@ -45,4 +65,15 @@ export DEBIAN_FRONTEND=noninteractive
 # Another apt at work (an unattended upgrade, say) holds the lock: wait for it, but not forever.
 lock_timeout=(-o "DPkg::Lock::Timeout=${LUMETRA_APT_LOCK_TIMEOUT:-600}")
 if [[ "${LUMETRA_SKIP_APT_UPDATE:-}" != 1 ]]; then "${sudo[@]}" apt-get "${lock_timeout[@]}" update; fi
-"${sudo[@]}" apt-get "${lock_timeout[@]}" install -y "${missing[@]}"
+if [[ ${#missing[@]} != 0 ]]; then
+  "${sudo[@]}" apt-get "${lock_timeout[@]}" install -y "${missing[@]}"
+fi
+# The optional ones together, and one by one where that fails, so that one the distribution does
+# not have leaves the others installed.
+if [[ ${#missing_optional[@]} != 0 ]] &&
+  ! "${sudo[@]}" apt-get "${lock_timeout[@]}" install -y "${missing_optional[@]}"; then
+  for package in "${missing_optional[@]}"; do
+    "${sudo[@]}" apt-get "${lock_timeout[@]}" install -y "$package" ||
+      echo "$0: the optional package $package cannot be installed here: its tests will skip" >&2
+  done
+fi

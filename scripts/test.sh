@@ -43,8 +43,17 @@ step "lint: include rules" python3 tests/lint/include_rules.py .
 step "windows: build" cmake --workflow --preset windows
 step "web: build" cmake --workflow --preset web
 
+# unit_tests: the `unit` label as a distribution's check step runs it, with no display and (where
+# a network namespace can be made) no network.
+unit_tests() {
+  local isolate=()
+  if unshare -n true 2>/dev/null; then isolate=(unshare -n); fi
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY "${isolate[@]}" ctest --preset linux -L unit
+}
+
 for preset in linux sanitize fuzz; do
   step "$preset: build and test" cmake --workflow --preset "$preset"
+  if [[ $preset == linux ]]; then step "linux: unit tests, no display, no network" unit_tests; fi
 done
 
 echo "== summary"

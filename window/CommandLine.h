@@ -9,9 +9,9 @@
 
 namespace CommandLine {
 
-// Answers -h or --help (the usage), -V or --version ("lumetra 1.0.0") as the first argument on
-// `out` and returns the exit status: 0, or 1 (after a line on `err`) when `out` cannot be
-// written. Returns nothing when the viewer is to start; then nothing has been written.
+// Answers -h or --help (the usage), -V or --version ("lumetra" and the version) as the first
+// argument on `out` and returns the exit status: 0, or 1 (after a line on `err`) when `out`
+// cannot be written. Returns nothing when the viewer is to start; then nothing has been written.
 std::optional<int> Answer(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
 }  // namespace CommandLine

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The scenarios a person plays with the viewer's window, written once for every platform the
-end-to-end suites run it on (X11, Xwayland, Wine, and the Wayland compositors), and the one
+end-to-end suites run it on (X11, Xwayland, Wine, the Wayland compositors, and the page in
+Chromium, Firefox and WebKit: tests/web/page_session.py), and the one
 session interface they are written against. A suite mixes ViewerScenarios into a
 unittest.TestCase whose setUp makes `self.s`, a ViewerSession that shows the main window:
 
@@ -57,23 +58,28 @@ def cube_of_scale(scale, client=CLIENT):
 
 
 def assert_lit_front_face_on_black(test, picture, client=CLIENT):
-    """Outside the face's square, grown by 2 pixels, all is the clear colour, black; two pixels
-    inside an edge of the face, its colour is that of the edge's two corners, lit at z = -4.5
-    with the normal +z, averaged."""
-    left, top, right, bottom = silhouette(picture)
+    """Outside the face's square, grown by 2 pixels, all is the clear colour, black; and the
+    face's edges have their lit colours (assert_front_face_edge_colours)."""
     half = face_half_width(1.0, client)
     centre = (client - 1) / 2
     background = [(px, py) for py in range(client) for px in range(client)
                   if max(abs(px - centre), abs(py - centre)) > half + 2 and
                   picture.pixel(px, py) != (0, 0, 0)]
     test.assertEqual(background, [])
+    assert_front_face_edge_colours(test, picture)
+
+
+def assert_front_face_edge_colours(test, picture, inset=2):
+    """`inset` pixels inside each edge of the unrotated front face, its colour is that of the
+    edge's two corners, lit at z = -4.5 with the normal +z, averaged."""
+    left, top, right, bottom = silhouette(picture)
     z = front_face_z()
     cx, cy = (left + right) // 2, (top + bottom) // 2
     edges = {
-        "top": ((cx, top + 2), (-0.5, 0.5), (0.5, 0.5)),
-        "bottom": ((cx, bottom - 2), (-0.5, -0.5), (0.5, -0.5)),
-        "left": ((left + 2, cy), (-0.5, -0.5), (-0.5, 0.5)),
-        "right": ((right - 2, cy), (0.5, -0.5), (0.5, 0.5)),
+        "top": ((cx, top + inset), (-0.5, 0.5), (0.5, 0.5)),
+        "bottom": ((cx, bottom - inset), (-0.5, -0.5), (0.5, -0.5)),
+        "left": ((left + inset, cy), (-0.5, -0.5), (-0.5, 0.5)),
+        "right": ((right - inset, cy), (0.5, -0.5), (0.5, 0.5)),
     }
     for edge, (point, a, b) in edges.items():
         with test.subTest(edge):
@@ -103,6 +109,8 @@ class ViewerSession:
 
     client = CLIENT
     first = None
+    # How far ran() must go for the viewer to have read the input sent and shown what it drew.
+    run_enough = VIEWER_RUN
 
     def capture(self):
         raise NotImplementedError
@@ -143,11 +151,12 @@ class ViewerSession:
         return self.wait_for_picture(lambda p: p.rows != previous.rows, what)
 
     def ran(self):
-        """Seconds the viewer's main thread, whose loop never waits, has run on a CPU."""
+        """How far the viewer has run, in the unit of run_enough: here the seconds its main
+        thread, whose loop never waits, has run on a CPU."""
         return on_cpu(self.app.process.pid)
 
     def settled(self):
-        """The picture once it stayed the same while the viewer ran for VIEWER_RUN: a viewer kept
+        """The picture once it stayed the same while the viewer ran for run_enough: a viewer kept
         off the CPU changes no picture, spinning or not, and one that ran so long has read the
         input sent before and shown every frame it drew before that input."""
         start = [self.ran(), self.capture()]
@@ -158,12 +167,12 @@ class ViewerSession:
             if current.rows != start[1].rows:
                 start[:] = [ran, current]
                 return None
-            return current if ran - start[0] >= VIEWER_RUN else None
+            return current if ran - start[0] >= self.run_enough else None
         return wait_until(probe, what="the picture to stop changing")
 
     def assert_still(self, test, picture):
         """The picture stays `picture` for STILL_CAPTURES captures and while the viewer runs for
-        VIEWER_RUN."""
+        run_enough."""
         start = self.ran()
         for _ in range(STILL_CAPTURES):
             test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
@@ -171,8 +180,8 @@ class ViewerSession:
         def ran_long_enough():
             ran = self.ran()
             test.assertEqual(self.capture().rows, picture.rows, "the picture changed")
-            return ran - start >= VIEWER_RUN
-        wait_until(ran_long_enough, what="the viewer to run for %g s" % VIEWER_RUN)
+            return ran - start >= self.run_enough
+        wait_until(ran_long_enough, what="the viewer to run for %g" % self.run_enough)
 
     def assert_spinning(self):
         picture = self.capture()
@@ -257,8 +266,9 @@ class ViewerScenarios:
         scale = 1.0
         above, below = self.s.room()
         # Only coordinates outside the window give these factors.
-        for name, end, factor in [("above", (150, -above), (290 + above) / CLIENT + 1),
-                                  ("below", (150, CLIENT + below), (290 - CLIENT - below) / CLIENT + 1)]:
+        for name, end, factor in [
+                ("above", (150, -above), (290 + above) / CLIENT + 1),
+                ("below", (150, CLIENT + below), (290 - CLIENT - below) / CLIENT + 1)]:
             with self.subTest(name):
                 scale *= factor
                 self.s.drag((150, 290), end, keys=("shift",))

@@ -94,6 +94,7 @@ files=(
   usr/share/icons/hicolor/48x48/apps/lumetra.png
   usr/share/icons/hicolor/64x64/apps/lumetra.png
   usr/share/icons/hicolor/scalable/apps/lumetra.svg
+  usr/share/lintian/overrides/lumetra
   usr/share/man/man1/lumetra.1.gz
   usr/share/metainfo/lumetra.metainfo.xml
 )
@@ -169,8 +170,12 @@ for what, got, want in checks:
         sys.exit("FAIL: %s in %s is %r, not %r" % (what, metainfo, got, want))
 if not os.access("/usr/bin/" + text("provides/binary"), os.X_OK):
     sys.exit("FAIL: %s provides a binary that is not installed" % metainfo)
-if not (text("screenshots/screenshot/image") or "").startswith("https://"):
-    sys.exit("FAIL: %s has no screenshot image URL" % metainfo)
+# A software centre shows a homepage or a screenshot that does not answer as broken.
+for node in root.iter():
+    if node.tag in ("url", "image") and "lumetra.example" in (node.text or ""):
+        sys.exit("FAIL: %s points at a placeholder: %s" % (metainfo, node.text))
+if not root.findall("releases/release/description/ul/li"):
+    sys.exit("FAIL: %s: the release has no notes" % metainfo)
 EOF
 # AppStream's own pool, as a software centre reads it, finds the installed component (a cache of
 # its own, so the machine's stays as it was).

@@ -6,7 +6,9 @@
 # its own on $DISPLAY, `msiexec /i /qn` installs the exe and readme there, the shortcut and the
 # uninstall entry with the version and publisher; the installed exe has its version information
 # and icon, opens its window "Lumetra" (whose window icon Wine takes from the exe) and ends with
-# status 0 on Alt+F4; and `msiexec /x /qn` takes away every file and registry key it made.
+# status 0 on Alt+F4; and `msiexec /x /qn` takes away every file and registry key it made. The
+# installer is reproducible (made again, the same bytes, with the commit's time and a revision
+# of its own), and the list of installed programs shows the size of its files.
 set -euo pipefail
 work=$(cd "$1" && pwd)
 tests=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +28,28 @@ msi=$build/lumetra-$version-x64.msi
 [[ -f $msi ]] || fail "no $(basename "$msi") in $build"
 echo "package: $(basename "$msi")"
 icons=$build/resources/icon
+
+# --- Reproducible ------------------------------------------------------------------------------
+cp "$msi" "$work/msi-first.msi"
+rm "$msi"
+cmake --build "$build" --target msi >"$work/msi-again.log" 2>&1 ||
+  { cat "$work/msi-again.log"; fail "making the installer again"; }
+cmp "$work/msi-first.msi" "$msi" || fail "the installer made again differs"
+source_dir=$(sed -n 's/^Lumetra_SOURCE_DIR:STATIC=//p' "$build/CMakeCache.txt")
+epoch=$(sed -n '1{/^[0-9][0-9]*$/p}' "$source_dir/packaging/source-date-epoch")
+[[ -n $epoch ]] || epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || true)
+if [[ -n $epoch && -z ${SOURCE_DATE_EPOCH:-} ]]; then
+  when=$(TZ=UTC LC_ALL=C date -d "@$epoch" '+%a %b %e %H:%M:%S %Y')
+  for field in Created "Last saved"; do
+    got=$(TZ=UTC msiinfo suminfo "$msi" | sed -n "s/^$field: //p")
+    [[ $got == "$when" ]] || fail "the installer's $field is '$got', not the commit's '$when'"
+  done
+fi
+revision=$(msiinfo suminfo "$msi" | sed -n 's/^Revision number (UUID): //p')
+product=$(msiinfo export "$msi" Property | awk -F'\t' '$1 == "ProductCode" { print $2 }' | tr -d '\r')
+[[ $revision =~ ^\{[0-9A-F-]{36}\}$ && $revision != "$product" ]] ||
+  fail "the installer's revision '$revision' is no package code of its own"
+echo "made again: the same $(stat -c %s "$msi") bytes, revision $revision"
 
 # --- The installer's tables ----------------------------------------------------------------------
 tables=$work/msi-tables
@@ -109,10 +133,12 @@ timeout "$(scaled 60)" wineserver -w
 snapshot installed
 
 installed="$drive/Program Files/Lumetra"
-for file in lumetra.exe readme.txt; do
+for file in lumetra.exe readme.txt notices.txt; do
   cmp -s "$installed/$file" "$build/packaging/msi/$file" ||
     fail "Program Files/Lumetra/$file is missing or not the packaged one"
 done
+python3 "$tests/windows_notices.py" "$installed/notices.txt" "$installed/lumetra.exe" "$tests/../.." ||
+  fail "the installed notices.txt"
 # The installed readme tells how the installer's copy is started and removed, not the zip's way.
 python3 - "$installed/readme.txt" <<'PY' || fail "the installed readme.txt"
 import sys
@@ -140,8 +166,8 @@ PY
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 timeout "$(scaled 60)" wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' >"$work/msi-uninstall.txt" || true
-python3 - "$work/msi-uninstall.txt" "$version" <<'PY' || fail "the uninstall entry"
-import re, sys
+installed_dir=$installed python3 - "$work/msi-uninstall.txt" "$version" <<'PY' || fail "the uninstall entry"
+import os, re, sys
 text, version = open(sys.argv[1], encoding="utf-8").read(), sys.argv[2]
 entries = {}
 for block in re.split(r"\n(?=HKEY_)", text):
@@ -154,6 +180,12 @@ if len(entries) != 1:
 for name, want in (("DisplayVersion", version), ("Publisher", "The Lumetra developers")):
     if values.get(name) != want:
         sys.exit("FAIL: %s of %s is %r, not %r" % (name, key, values.get(name), want))
+# The size the list shows, in KiB: that of the installed files.
+installed = os.path.join(os.environ["installed_dir"])
+kib = (sum(os.path.getsize(os.path.join(installed, f)) for f in os.listdir(installed)) + 1023) // 1024
+size = int(values.get("EstimatedSize", "0"), 0)
+if size != kib:
+    sys.exit("FAIL: EstimatedSize of %s is %d KiB, not the installed files' %d" % (key, size, kib))
 if "/X{" not in values.get("UninstallString", "").upper():
     sys.exit("FAIL: %s has no msiexec /x UninstallString" % key)
 print("uninstall entry: %s, %s %s by %s" % (key, values["DisplayName"], values["DisplayVersion"],

@@ -122,8 +122,8 @@ check_installed() {
     fail "installed files under $root differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
   [[ -x $root/bin/lumetra ]] || fail "$root/bin/lumetra is not executable"
   [[ $("$root/bin/lumetra" --version) == "lumetra $version" ]] || fail "$root/bin/lumetra --version"
-  cmp -s "$root/share/doc/lumetra/copyright" "$source_dir/packaging/linux/copyright" ||
-    fail "the licence is not packaging/linux/copyright"
+  cmp -s "$root/share/doc/lumetra/copyright" "$tree/packaging/copyright" ||
+    fail "the copyright file is not the one the build made"
   grep -q 'License: MIT' "$root/share/doc/lumetra/copyright" ||
     fail "the copyright file names no MIT licence"
   # The version and the release date reach every file that names them.

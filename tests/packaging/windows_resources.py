@@ -3,7 +3,8 @@
 """windows_resources.py EXE ICON_DIR VERSION: checks the resources of a Windows build of Lumetra,
 read with wrestool (icoutils): the VERSIONINFO that Explorer's properties show (product name,
 description, copyright, and the file and product version VERSION.0 in both the fixed and the
-string part), and the icon, both as the exe carries it and as ICON_DIR/lumetra.ico: 16, 32, 48
+string part), the manifest (the same VERSION.0 as its assembly's version, dpi awareness per
+monitor), and the icon, both as the exe carries it and as ICON_DIR/lumetra.ico: 16, 32, 48
 and 256 pixels at 32 bits per pixel, the small ones bitmaps with alpha, the largest a PNG, every
 one the very picture of ICON_DIR/lumetra-SIZE.png."""
 
@@ -12,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -83,6 +85,23 @@ def check_version(exe, version):
     print("VERSIONINFO: %s" % ", ".join("%s=%s" % kv for kv in sorted(strings.items())))
 
 
+def check_manifest(exe, version):
+    raw = subprocess.run(["wrestool", "--extract", "--raw", "--type=24", "--name=1", exe],
+                         check=True, capture_output=True).stdout
+    if not check(bool(raw), "no manifest (resource 1 of type 24)"):
+        return
+    root = ET.fromstring(raw)
+    identity = root.find("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
+    if not check(identity is not None, "the manifest has no assemblyIdentity"):
+        return
+    check(identity.get("version") == version + ".0",
+          "the manifest's version is %r, not %r" % (identity.get("version"), version + ".0"))
+    awareness = root.find(".//{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
+    check(awareness is not None and awareness.text == "PerMonitorV2",
+          "the manifest's dpiAwareness is not PerMonitorV2")
+    print("manifest: %s %s" % (identity.get("name"), identity.get("version")))
+
+
 def check_ico(data, icon_dir, where):
     reserved, kind, count = struct.unpack_from("<HHH", data)
     check((reserved, kind) == (0, 1), "%s: not an icon file" % where)
@@ -112,7 +131,8 @@ def check_ico(data, icon_dir, where):
                             for row in reversed(rows))
         found = problems(size, size, rgba)
         check(not found, "%s: the %d pixel picture: %s" % (where, size, found))
-        check(rgba == expected, "%s: the %d pixel picture is not lumetra-%d.png" % (where, size, size))
+        check(rgba == expected,
+              "%s: the %d pixel picture is not lumetra-%d.png" % (where, size, size))
     check(sorted(sizes) == list(ICON_SIZES), "%s: sizes %s" % (where, sizes))
     print("%s: %s pixels, 32 bits" % (where, ", ".join(map(str, sizes))))
 
@@ -120,6 +140,7 @@ def check_ico(data, icon_dir, where):
 def main():
     exe, icon_dir, version = sys.argv[1:]
     check_version(exe, version)
+    check_manifest(exe, version)
     group = subprocess.run(["wrestool", "--extract", "--type=14", exe], check=True,
                            capture_output=True).stdout
     check_ico(group, icon_dir, "the exe's icon")

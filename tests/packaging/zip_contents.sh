@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # zip_contents.sh WORK_DIR: makes the zip of the Windows build in WORK_DIR/build (windows_build.sh)
-# with cpack and checks what a user unpacks: lumetra.exe and readme.txt and nothing else, an exe
+# with cpack and checks what a user unpacks: lumetra.exe, readme.txt and notices.txt (the notices
+# of the runtime linked into the exe) and nothing else, an exe
 # for the GUI subsystem without debug sections that imports only DLLs every Windows has, with its
 # version information and icon, and that the unpacked exe, run under Wine on $DISPLAY, opens its
 # window "Lumetra" and ends with status 0 when the window is closed with Alt+F4.
@@ -28,7 +29,7 @@ echo "package: $(basename "$zip")"
 
 top=lumetra-$version-win64
 entries=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
-expected=$(printf '%s\n' "$top/lumetra.exe" "$top/readme.txt")
+expected=$(printf '%s\n' "$top/lumetra.exe" "$top/notices.txt" "$top/readme.txt")
 [[ $entries == "$expected" ]] || fail "zip entries:"$'\n'"$entries"$'\n'"expected:"$'\n'"$expected"
 
 rm -rf "$work/unpacked"
@@ -56,6 +57,8 @@ if b"msiexec" in flat or b"Settings > Apps" in flat:
 EOF
 
 exe=$unpacked/lumetra.exe
+python3 "$tests/windows_notices.py" "$unpacked/notices.txt" "$exe" "$tests/../.." ||
+  fail "the zip's notices.txt"
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" ||
   fail "not a GUI exe: $(grep '^Subsystem' <<<"$headers")"

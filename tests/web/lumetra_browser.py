@@ -1,13 +1,26 @@
 # SPDX-License-Identifier: MIT
-"""Drives a page in a real headless Chromium over the DevTools protocol, the way a person would:
-the page served from 127.0.0.1, mouse and touch input through the browser's own input pipeline,
-pictures from the browser's screenshots. Standard library and Debian's python3-websocket only.
+"""What the page's tests share in every browser engine: the build's pages served over HTTP from
+127.0.0.1, PNG decoding, the page interface that every engine's driver gives (PageBase), and
+Chromium's driver, headless over the DevTools protocol, the way a person would: mouse, pen and
+touch input through the browser's own input pipeline, pictures from the browser's screenshots.
+Firefox's driver is lumetra_firefox.py, WebKit's lumetra_webkit.py; standard library only.
 
     with PageServer(build_dir) as server, Chromium() as browser:
         page = browser.open(server.url("lumetra.html"), device_scale_factor=1)
-        page.wait_for("window.lumetra && window.lumetra.swaps > 0")
+        page.wait_for("window.lumetraStatus && window.lumetraStatus.swaps > 0")
         picture = page.screenshot(page.canvas_box())
         page.drag((150, 150), (170, 150))
+
+Every page, whatever its engine, answers:
+
+    page.evaluate(expression)             the expression's value as JSON gives it (promises awaited)
+    page.wait_for(expression, what)       its value once true
+    page.canvas_box(), page.viewport()    (left, top, width, height) and (width, height), CSS px
+    page.screenshot(box), page.canvas_picture()   the pixels on screen, in device pixels
+    page.press(point, button, modifiers), page.move(...), page.release(...), page.drag(...),
+    page.click(point, button)             the mouse, points in CSS px from the canvas's corner
+    page.key_down(key), page.key_up(key)  "shift", "ctrl", "alt", "meta"
+    page.touch_drag(start, end), page.pen_drag(start, end)
 
 Chromium comes from LUMETRA_CHROMIUM, else `chromium` on PATH. Every wait polls with a deadline
 stretched by scaled() (cmake/TestTimeouts.cmake)."""
@@ -27,10 +40,10 @@ import time
 import urllib.request
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from lumetra_e2e import Image, WaitTimeout, scaled, wait_until  # noqa: E402
-
-import websocket  # noqa: E402  (python3-websocket)
+from lumetra_websocket import WebSocket  # noqa: E402
 
 # Chromium's software GL (SwiftShader behind ANGLE) gives WebGL without a GPU; the rest keeps a
 # test browser from reaching the network or carrying state from one run to the next.
@@ -51,6 +64,9 @@ CHROMIUM_FLAGS = [
 # Input.dispatchMouseEvent's names and bits.
 BUTTONS = {"left": 1, "right": 2, "middle": 4}
 MODIFIERS = {"alt": 1, "ctrl": 2, "meta": 4, "shift": 8}
+# Input.dispatchKeyEvent's key, code and Windows key code of each modifier.
+KEYS = {"alt": ("Alt", "AltLeft", 18), "ctrl": ("Control", "ControlLeft", 17),
+        "meta": ("Meta", "MetaLeft", 91), "shift": ("Shift", "ShiftLeft", 16)}
 
 
 def chromium_binary():
@@ -140,16 +156,13 @@ class DevTools:
     """One DevTools protocol connection: commands answered in order, events kept until read."""
 
     def __init__(self, url):
-        self.ws = websocket.create_connection(url, timeout=scaled(30), suppress_origin=True)
+        self.ws = WebSocket(url, timeout=scaled(30))
         self.next_id = 0
         self.events = []
 
     def _receive(self, timeout):
-        self.ws.settimeout(max(timeout, 0.001))
-        try:
-            return json.loads(self.ws.recv())
-        except websocket.WebSocketTimeoutException:
-            return None
+        text = self.ws.receive(timeout)
+        return None if text is None else json.loads(text)
 
     def send(self, method, timeout=30, **params):
         self.next_id += 1
@@ -186,16 +199,21 @@ class DevTools:
         self.ws.close()
 
 
-class Page:
-    def __init__(self, devtools):
-        self.dt = devtools
+def steps_between(start, end, steps):
+    """The points of a stroke from start to end in `steps` equal moves (start excluded)."""
+    return [(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
+            for i in range(1, steps + 1)]
+
+
+class PageBase:
+    """What every engine's page does the same way, on its own evaluate(), screenshot(), press(),
+    move() and release()."""
 
     def evaluate(self, expression, timeout=30):
-        result = self.dt.send("Runtime.evaluate", timeout=timeout, expression=expression,
-                              returnByValue=True, awaitPromise=True)
-        if "exceptionDetails" in result:
-            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
-        return result["result"].get("value")
+        raise NotImplementedError
+
+    def screenshot(self, box):
+        raise NotImplementedError
 
     def wait_for(self, expression, what=None, timeout=10):
         return wait_until(lambda: self.evaluate(expression), timeout, what or expression)
@@ -207,14 +225,134 @@ class Page:
                             " })()")
         return tuple(box)
 
+    def viewport(self):
+        """The viewport's (width, height) in CSS pixels: where a pointer can go."""
+        return tuple(self.evaluate("[window.innerWidth, window.innerHeight]"))
+
+    def canvas_picture(self):
+        return self.screenshot(self.canvas_box())
+
+    def drag(self, start, end, button="left", modifiers=(), steps=10):
+        self.press(start, button, modifiers)
+        for point in steps_between(start, end, steps):
+            self.move(point, button, modifiers)
+        self.release(end, button, modifiers)
+
+    def click(self, point, button="left"):
+        self.press(point, button)
+        self.release(point, button)
+
+
+class WebDriverPage(PageBase):
+    """Input as WebDriver's actions give it (the same in W3C WebDriver and WebDriver BiDi): one
+    mouse, a keyboard, a touch point and a pen, each a source whose state (the pointer's place,
+    the buttons and keys held) the browser keeps between calls. The modifiers a pointer call
+    names are held (and the others released) before it, as a person holds them. Subclasses give
+    perform(actions), and say what their engine does not take in `no_touch` and `no_pen`."""
+
+    # WebDriver's numbers of the buttons and its key values of the modifiers.
+    BUTTONS = {"left": 0, "middle": 1, "right": 2}
+    KEYS = {"shift": "\ue008", "ctrl": "\ue009", "alt": "\ue00a", "meta": "\ue03d"}
+    no_touch = None
+    no_pen = None
+
+    def __init__(self):
+        self.keys_held = []
+        self.mouse_at = None
+
+    def perform(self, actions):
+        raise NotImplementedError
+
+    def _to_viewport(self, point):
+        left, top = self.canvas_box()[:2]
+        # Whole CSS pixels: WebDriver rounds (Firefox) or truncates (WebKit) otherwise.
+        return {"x": int(round(left + point[0])), "y": int(round(top + point[1])),
+                "origin": "viewport"}
+
+    def _mouse_to(self, point):
+        """The move to point, or none where the mouse is already: WebKit would send the page a
+        motion of no distance, where a person's click has none."""
+        place = self._to_viewport(point)
+        if place == self.mouse_at:
+            return []
+        self.mouse_at = place
+        return [dict(place, type="pointerMove", duration=0)]
+
+    def _keys(self, wanted):
+        wanted = list(wanted)
+        steps = ([{"type": "keyUp", "value": self.KEYS[k]} for k in self.keys_held
+                  if k not in wanted] +
+                 [{"type": "keyDown", "value": self.KEYS[k]} for k in wanted
+                  if k not in self.keys_held])
+        if steps:
+            self.perform([{"type": "key", "id": "keyboard", "actions": steps}])
+        self.keys_held = wanted
+
+    def _pointer(self, steps, kind="mouse", modifiers=()):
+        self._keys(modifiers)
+        self.perform([{"type": "pointer", "id": kind, "parameters": {"pointerType": kind},
+                       "actions": steps}])
+
+    def key_down(self, key):
+        self._keys(self.keys_held + [key])
+
+    def key_up(self, key):
+        self._keys([k for k in self.keys_held if k != key])
+
+    def press(self, point, button="left", modifiers=()):
+        self._pointer(self._mouse_to(point) +
+                      [{"type": "pointerDown", "button": self.BUTTONS[button]}],
+                      modifiers=modifiers)
+
+    def move(self, point, button="left", modifiers=()):
+        steps = self._mouse_to(point)
+        if steps:
+            self._pointer(steps, modifiers=modifiers)
+        else:
+            self._keys(modifiers)
+
+    def release(self, point, button="left", modifiers=()):
+        self._pointer(self._mouse_to(point) +
+                      [{"type": "pointerUp", "button": self.BUTTONS[button]}],
+                      modifiers=modifiers)
+
+    def _stroke(self, kind, start, end, steps):
+        self._pointer([dict(self._to_viewport(start), type="pointerMove", duration=0),
+                       {"type": "pointerDown", "button": 0}] +
+                      [dict(self._to_viewport(p), type="pointerMove", duration=0)
+                       for p in steps_between(start, end, steps)] +
+                      [{"type": "pointerUp", "button": 0}], kind, self.keys_held)
+
+    def touch_drag(self, start, end, steps=10):
+        if self.no_touch:
+            raise NotImplementedError(self.no_touch)
+        self._stroke("touch", start, end, steps)
+
+    def pen_drag(self, start, end, steps=10):
+        if self.no_pen:
+            raise NotImplementedError(self.no_pen)
+        self._stroke("pen", start, end, steps)
+
+
+class Page(PageBase):
+    """A page of Chromium, driven over the DevTools protocol."""
+
+    def __init__(self, devtools):
+        self.dt = devtools
+        self.touch_enabled = False
+
+    def evaluate(self, expression, timeout=30):
+        result = self.dt.send("Runtime.evaluate", timeout=timeout, expression=expression,
+                              returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
     def screenshot(self, box):
         left, top, width, height = box
         result = self.dt.send("Page.captureScreenshot", format="png", clip={
             "x": left, "y": top, "width": width, "height": height, "scale": 1})
         return parse_png(base64.b64decode(result["data"]))
-
-    def canvas_picture(self):
-        return self.screenshot(self.canvas_box())
 
     # Input, in CSS pixels relative to the canvas's top-left corner.
     def _mouse(self, kind, point, button="none", buttons=0, modifiers=(), clicks=0,
@@ -227,10 +365,8 @@ class Page:
     def pen_drag(self, start, end, steps=10):
         """A stroke of a pen: its tip down at start, over the canvas to end, and up."""
         self._mouse("mousePressed", start, "left", 1, clicks=1, pointer="pen")
-        for i in range(1, steps + 1):
-            self._mouse("mouseMoved", (start[0] + (end[0] - start[0]) * i / steps,
-                                       start[1] + (end[1] - start[1]) * i / steps),
-                        "left", 1, pointer="pen")
+        for point in steps_between(start, end, steps):
+            self._mouse("mouseMoved", point, "left", 1, pointer="pen")
         self._mouse("mouseReleased", end, "left", 0, clicks=1, pointer="pen")
 
     def press(self, point, button="left", modifiers=()):
@@ -243,27 +379,28 @@ class Page:
     def release(self, point, button="left", modifiers=()):
         self._mouse("mouseReleased", point, button, 0, modifiers, 1)
 
-    def drag(self, start, end, button="left", modifiers=(), steps=10):
-        self.press(start, button, modifiers)
-        for i in range(1, steps + 1):
-            self.move((start[0] + (end[0] - start[0]) * i / steps,
-                       start[1] + (end[1] - start[1]) * i / steps), button, modifiers)
-        self.release(end, button, modifiers)
+    def key_down(self, key):
+        self.dt.send("Input.dispatchKeyEvent", type="rawKeyDown", key=KEYS[key][0],
+                     code=KEYS[key][1], windowsVirtualKeyCode=KEYS[key][2],
+                     modifiers=MODIFIERS[key])
 
-    def click(self, point, button="left"):
-        self.press(point, button)
-        self.release(point, button)
+    def key_up(self, key):
+        self.dt.send("Input.dispatchKeyEvent", type="keyUp", key=KEYS[key][0],
+                     code=KEYS[key][1], windowsVirtualKeyCode=KEYS[key][2])
 
     def touch_drag(self, start, end, steps=10):
+        # A page opened without touch gets it now: the pointer events of a touch screen need
+        # the screen to say it takes touches.
+        if not self.touch_enabled:
+            self.dt.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+            self.touch_enabled = True
         left, top = self.canvas_box()[:2]
 
         def at(p):
             return [{"x": left + p[0], "y": top + p[1], "id": 1}]
         self.dt.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=at(start))
-        for i in range(1, steps + 1):
-            self.dt.send("Input.dispatchTouchEvent", type="touchMove", touchPoints=at(
-                (start[0] + (end[0] - start[0]) * i / steps,
-                 start[1] + (end[1] - start[1]) * i / steps)))
+        for point in steps_between(start, end, steps):
+            self.dt.send("Input.dispatchTouchEvent", type="touchMove", touchPoints=at(point))
         self.dt.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
@@ -282,6 +419,7 @@ class Chromium:
         self.process = subprocess.Popen(command, stdout=self.log, stderr=self.log,
                                         stdin=subprocess.DEVNULL)
         self.devtools = None
+        self._browser_devtools = None
 
     def _port(self):
         if self.process.poll() is not None:
@@ -324,7 +462,18 @@ class Chromium:
             dt.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         dt.send("Page.navigate", url=url)
         dt.wait_event("Page.loadEventFired", 30)
-        return Page(dt)
+        page = Page(dt)
+        page.touch_enabled = touch
+        return page
+
+    def browser_devtools(self):
+        """A DevTools connection to the browser itself rather than to the page, for the
+        commands of the Browser domain (Browser.crashGpuProcess, say)."""
+        if self._browser_devtools is None:
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/version" % self.port) as answer:
+                url = json.load(answer)["webSocketDebuggerUrl"]
+            self._browser_devtools = DevTools(url)
+        return self._browser_devtools
 
     def cover(self):
         """Opens a blank tab in front of the page, which the browser then hides."""
@@ -335,8 +484,9 @@ class Chromium:
         urllib.request.urlopen(base + "activate/" + tab["id"]).close()
 
     def __exit__(self, *exc):
-        if self.devtools is not None:
-            self.devtools.close()
+        for connection in (self.devtools, self._browser_devtools):
+            if connection is not None:
+                connection.close()
         self.process.terminate()
         try:
             self.process.wait(timeout=scaled(10))

@@ -20,8 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from lumetra_browser import Chromium, PageServer  # noqa: E402
 from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from scenarios import assert_front_face_edge_colours  # noqa: E402
 from scene import CLIENT, MAIN, lit, silhouette  # noqa: E402
-from test_web_viewer import edge_colours  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "pages/scene_picture.html"
@@ -138,7 +138,8 @@ class SceneAgainstDesktop(unittest.TestCase):
                 self.assertGreaterEqual(lit_compared, web.count(lit) // 3)
 
     def test_the_unrotated_front_face_is_lit_as_the_lighting_equation_says(self):
-        edge_colours(self, self.browser_picture(arguments([0.0, 0.0, 0.0, 1.0], 1.0)))
+        assert_front_face_edge_colours(
+            self, self.browser_picture(arguments([0.0, 0.0, 0.0, 1.0], 1.0)))
 
 
 if __name__ == "__main__":

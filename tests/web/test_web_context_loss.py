@@ -5,12 +5,13 @@ draws the picture it drew before, within 2 per channel, and a drag turns the cub
 kept but the window's.
 
 ContextLossScenarios holds what any engine's page session can run (the context lost and given
-back through WEBGL_lose_context); Chromium's session adds the GPU process crashed over the
-DevTools protocol.
+back through WEBGL_lose_context), in Chromium and in Firefox; Chromium adds the GPU process
+crashed over the DevTools protocol.
 
     test_web_context_loss.py [unittest options]   # the page in $LUMETRA_WEB_BUILD (build/web)
 
-Exits with status 77 (skipped) when the web build is absent."""
+Exits with status 77 (skipped) when the web build is absent; Firefox's tests skip without
+Firefox."""
 
 import json
 import os
@@ -21,9 +22,12 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
+from engines import ENGINES  # noqa: E402
 from lumetra_browser import Chromium as Browser, DevTools, PageServer  # noqa: E402
 from lumetra_e2e import wait_until  # noqa: E402
-from test_web_viewer import PAGE, SKIPPED, WEB_BUILD, Viewer  # noqa: E402
+from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
+
+SKIPPED = 77
 
 COLOUR_TOLERANCE = 2  # 8-bit units
 
@@ -80,25 +84,9 @@ class ContextLossScenarios:
         self.assert_survives(self.lose_and_give_back)
 
 
-class ChromiumSession:
-    """The page session of test_web_viewer's Viewer, in Chromium."""
-
-    def __init__(self, test):
-        self.viewer = Viewer(test)
-        self.browser = self.viewer.browser
-        self.page = self.viewer.page
-        self.first = self.viewer.first
-        self.capture = self.viewer.capture
-        self.settled = self.viewer.settled
-        self.wait_for_change = self.viewer.wait_for_change
-
-    def drag(self, start, end):
-        self.viewer.page.drag(start, end)
-
-
 class Chromium(ContextLossScenarios, unittest.TestCase):
     def setUp(self):
-        self.s = ChromiumSession(self)
+        self.s = PageSession(self, "chromium")
 
     def crash_gpu_process(self):
         """Every WebGL context of the browser lost at once, as a GPU reset loses them; the
@@ -116,6 +104,14 @@ class Chromium(ContextLossScenarios, unittest.TestCase):
 
     def test_a_gpu_process_crash_leaves_the_same_picture_and_a_drag_turns_the_cube(self):
         self.assert_survives(self.crash_gpu_process)
+
+
+class Firefox(ContextLossScenarios, unittest.TestCase):
+    def setUp(self):
+        missing = ENGINES["firefox"].missing()
+        if missing:
+            self.skipTest(missing)
+        self.s = PageSession(self, "firefox")
 
 
 class Contexts(unittest.TestCase):
