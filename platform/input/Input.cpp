@@ -81,14 +81,33 @@ void Seat::TouchMoved(std::int32_t id, float x, float y) {
 }
 
 void Seat::TouchUp(std::int32_t id) {
-  if (touching_ && id == touchId_) TouchCancelled();
+  if (touching_ && id == touchId_) TouchLost();
 }
 
 void Seat::TouchCancelled() {
   if (!touching_) return;
+  TouchLost();
+  if (window_ == nullptr) return;
+  window_->Form_MouseDown(Platform::kLeftButton, shift_, x_, y_);
+  window_->Form_MouseUp(Platform::kLeftButton, shift_, x_, y_);
+}
+
+void Seat::TouchLost() {
+  if (!touching_) return;
   Flush();
   touching_ = false;
   Up(Platform::kLeftButton, x_, y_);
+}
+
+void Seat::Rescaled(float ratio) {
+  Flush();
+  const float oldX = x_;
+  const float oldY = y_;
+  x_ *= ratio;
+  y_ *= ratio;
+  if (!(held_ & Platform::kLeftButton) || window_ == nullptr) return;
+  window_->Form_MouseUp(Platform::kLeftButton, shift_, oldX, oldY);
+  window_->Form_MouseDown(Platform::kLeftButton, shift_, x_, y_);
 }
 
 void Seat::Flush() {

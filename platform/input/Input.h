@@ -54,8 +54,19 @@ class Seat {
   void TouchDown(std::int32_t id, float x, float y);
   void TouchMoved(std::int32_t id, float x, float y);
   void TouchUp(std::int32_t id);
-  // Every touch point was taken away (the compositor claimed the gesture): the first one's up.
+  // Every touch point was taken away: the compositor claimed the gesture for one of its own. The
+  // drag was not meant for the window, so it ends without a spin: the first point's up, then a
+  // press and a release where it was, which stop any spin where it is (the window's handlers know
+  // no other way to say it).
   void TouchCancelled();
+  // The touch screen went away: as the first point's up, which leaves a spin going on.
+  void TouchLost();
+  // The client's pixels changed scale by `ratio` (new over old: the window moved to an output of
+  // another scale, or the output's changed), and the system goes on reporting positions in the
+  // new ones. A drag goes on from the same point: the window gets a release at the old position
+  // and a press at the new one, so that no step of the drag mixes two scales. Reported before the
+  // client size changes: a waiting move reaches the window first, in the pixels it came in.
+  void Rescaled(float ratio);
 
   // The window's picture must be drawn again (Form_Paint).
   void Exposed();

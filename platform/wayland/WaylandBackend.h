@@ -4,10 +4,11 @@
 //
 // What it does: one toplevel with its caption, app id and fixed size (min = max; a size the
 // compositor proposes is taken only for maximise and fullscreen), and the compositor's title bar
-// through xdg-decoration, or libdecor's where the compositor draws none; the design size at 96
-// logical pixels to the inch, drawn at the scale of the outputs it is on (wp_fractional_scale_v1
-// with wp_viewporter where offered, the integer output scale otherwise), so that the client size in
-// pixels grows with the scale; pointer and touch input (the first touch point as the left button)
+// through xdg-decoration, or libdecor's where the compositor draws none or answers client_side;
+// the design size at 96 logical pixels to the inch, drawn at the scale of the outputs it is on
+// (wp_fractional_scale_v1 with wp_viewporter where offered, the integer output scale otherwise), so
+// that the client size in pixels grows with the scale, a drag going on across a change of scale;
+// pointer and touch input (the first touch point as the left button)
 // with Shift, Ctrl and Alt from the keyboard (xkbcommon), through the input layer
 // (WaylandEvents.cpp); the window's configures, close and scale (WaylandWindow.cpp); the six
 // GDI/WGL calls on EGL, each swap waiting for the previous frame's callback, a little at most, as
@@ -41,6 +42,7 @@ struct xdg_surface_listener;
 struct xdg_toplevel_listener;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct zxdg_toplevel_decoration_v1_listener;
 struct wp_fractional_scale_manager_v1;
 struct wp_fractional_scale_v1;
 struct wp_viewporter;
@@ -63,6 +65,7 @@ constexpr char kAppId[] = "lumetra";
 struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;  // set by SetPixelFormat
+  bool opaquePass = false;     // the configuration has alpha (NeedsOpaquePass)
   wl_egl_window* window = nullptr;
   EGLSurface surface = EGL_NO_SURFACE;
 };
@@ -86,6 +89,7 @@ struct Toplevel {
 struct ToplevelListeners {
   const xdg_surface_listener* surface = nullptr;
   const xdg_toplevel_listener* toplevel = nullptr;
+  const zxdg_toplevel_decoration_v1_listener* decoration = nullptr;  // may be null
   libdecor_frame_interface* frame = nullptr;
   void* data = nullptr;
 };
@@ -157,6 +161,11 @@ struct Backend {
   // The compositor (or libdecor) asked to close; the pump unloads the window once the dispatch
   // has returned, since libdecor must not be torn down from inside its own callbacks.
   bool closeRequested = false;
+  // The compositor answered the request for its title bar with client_side: the window is to be
+  // libdecor's, made by the pump once the dispatch has returned. Never again once libdecor could
+  // not decorate it.
+  bool clientSideAsked = false;
+  bool libdecorFailed = false;
 
   // Presentation: the callback of the frame presented last, until the compositor sends it. It
   // and the surface's wrapper that requests it live on a queue of their own, which a swap
@@ -182,9 +191,10 @@ Backend& TheBackend();
 
 // The buffer scale in 120ths: the fractional one where the compositor gives one, else the
 // integer scale of the outputs.
-inline int Scale120(const Backend& b) {
-  return b.fractionalScale120 > 0 ? b.fractionalScale120 : b.integerScale * kScaleDenominator;
+inline int Scale120(int integerScale, int fractionalScale120) {
+  return fractionalScale120 > 0 ? fractionalScale120 : integerScale * kScaleDenominator;
 }
+inline int Scale120(const Backend& b) { return Scale120(b.integerScale, b.fractionalScale120); }
 inline int BufferWidth(const Backend& b) { return BufferFromLogical(b.logicalWidth, Scale120(b)); }
 inline int BufferHeight(const Backend& b) {
   return BufferFromLogical(b.logicalHeight, Scale120(b));
@@ -210,15 +220,18 @@ void WaitAndDispatch(Backend& b);
 void DispatchQueueUntil(Backend& b, wl_event_queue* queue, std::int64_t deadlineNs,
                         bool (*done)(const Backend&));
 std::int64_t MonotonicNs();
+// Sends what is buffered and dispatches every event until the compositor has answered all of it;
+// a lost connection, or a compositor silent for kAnswerTime, ends the program.
+void SyncWithCompositor(Backend& b);
 // Sends what is buffered; a lost connection ends the program.
 void Flush(Backend& b);
 
 // WaylandWindow.cpp: every toplevel's set-up (the main window's, the message box's); the main
 // window's surface and toplevel, and their events.
 // Makes `surface` a toplevel titled `title`, of app id kAppId and the fixed logical size width x
-// height: a libdecor frame of `decorContext` where one is given and the compositor draws no title
-// bar (the frame, without the actions `actionsLeftOut`, a libdecor_capabilities mask, is mapped by
-// the caller), xdg-shell's roles otherwise.
+// height: a libdecor frame of `decorContext` where one is given (the frame, without the actions
+// `actionsLeftOut`, a libdecor_capabilities mask, is mapped by the caller), xdg-shell's roles
+// otherwise, asking for the compositor's title bar where it offers xdg-decoration.
 Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorContext,
                       const std::string& title, int width, int height,
                       const ToplevelListeners& listeners, int actionsLeftOut);
@@ -227,6 +240,9 @@ void DestroyToplevel(Toplevel& t);
 void CreateMainSurface(Backend& b);
 // Asks for the first configure; its resize and paint come from a later pump.
 void MapMainSurface(Backend& b);
+// Where the compositor asked the window to draw its own title bar: the toplevel becomes libdecor's
+// (an xdg-shell one without a title bar where libdecor cannot decorate), and is mapped again.
+void MoveToClientSideDecoration(Backend& b);
 void DestroyMainSurface(Backend& b);
 // Applies a new buffer scale or logical size: the EGL window, the surface's scale, and a resize
 // and a paint once the window is on screen.

@@ -26,7 +26,10 @@ namespace {
 constexpr std::uint32_t kCompositorVersion = 4;  // damage_buffer
 constexpr std::uint32_t kSeatVersion = 3;        // wl_pointer.release, wl_keyboard.release
 constexpr std::uint32_t kOutputVersion = 2;      // wl_output.scale
-constexpr std::uint32_t kWmBaseVersion = 1;
+// 2: tiled states, which a fixed-size window keeps its size in (version 1 has none, so a tiling
+// compositor says maximised and hands it the tile); 4 and 5 send configure_bounds and
+// wm_capabilities, which it takes no notice of.
+constexpr std::uint32_t kWmBaseVersion = 5;
 
 [[noreturn]] void ExitLost() {
   Platform::EndOnLostDisplay("lumetra: lost the connection to the Wayland compositor\n");
@@ -236,6 +239,10 @@ void Disconnect(Backend& b) {
   DestroyProxy(b.registry, wl_registry_destroy);
   wl_display_disconnect(b.display);
   b.display = nullptr;
+}
+
+void SyncWithCompositor(Backend& b) {
+  if (RoundTripBy(b.display, MonotonicNs() + kAnswerTimeNs) != RoundTrip::kAnswered) ExitLost();
 }
 
 void Flush(Backend& b) {

@@ -3,7 +3,8 @@
 //   wl_pointer.button left, right, middle  -> Form_MouseDown / Form_MouseUp, Button 1 2 4
 //   wl_pointer.motion                      -> Form_MouseMove, Button = the buttons held
 //   wl_pointer.leave during a drag         -> Form_MouseUp of the left button (the grab ended)
-//   wl_touch.down / motion / up, cancel    -> the first touch point as the left button
+//   wl_touch.down / motion / up            -> the first touch point as the left button
+//   wl_touch.cancel                        -> its up, then a press and release there (no spin)
 //   wl_keyboard.modifiers (xkbcommon)      -> the Shift argument of all of them
 //   wl_keyboard.leave                      -> no modifier held any more
 // The layer coalesces motions. While a button is held the compositor's implicit grab keeps motions
@@ -301,7 +302,7 @@ void OnCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     b.touch = wl_seat_get_touch(seat);
     wl_touch_add_listener(b.touch, &kTouchListener, nullptr);
   } else if (!touch && b.touch != nullptr) {
-    b.input.TouchCancelled();
+    b.input.TouchLost();
     Release(b.touch, wl_touch_release, wl_touch_destroy);
   }
 }

@@ -2,11 +2,11 @@
 // A modal message box as a toplevel of its own: the title, the text (pango, so any line breaks
 // and characters show), a stop icon for MB_ICONERROR and one OK button, drawn with cairo into a
 // wl_shm buffer, so it works where EGL does not. Its title bar is the compositor's where it draws
-// one (xdg-decoration); elsewhere the box draws its own, with the whole title and a close button
-// alone, as a dialog has (libdecor 0.1 would show minimise and maximise buttons too, greyed, and
-// cut the title short). Return, Space or Escape, a click on OK or on the close button, or the
-// compositor's close dismisses it. The main window gets no events meanwhile. A module of its own,
-// the backend's only user of cairo and pango (WaylandModule.cpp).
+// one (xdg-decoration) and does not ask for the box's own; elsewhere the box draws its own, with
+// the whole title and a close button alone, as a dialog has (libdecor 0.1 would show minimise and
+// maximise buttons too, greyed, and cut the title short). Return, Space or Escape, a click on OK or
+// on the close button, or the compositor's close dismisses it. The main window gets no events
+// meanwhile. A module of its own, the backend's only user of cairo and pango (WaylandModule.cpp).
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <sys/mman.h>
@@ -128,15 +128,11 @@ class MessageBox {
     surface_ = wl_compositor_create_surface(b.compositor);
     b.messageBox.surface = surface_;
     b.messageBox.dismissed = false;
-    b.messageBox.buttonLeft = layout_.buttonX;
-    b.messageBox.buttonTop = layout_.buttonY;
-    b.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
-    b.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
-    b.messageBox.titleBarHeight = layout_.titleBarHeight;
-    b.messageBox.closeLeft = layout_.width - kCloseWidth;
+    TellInput();
     ToplevelListeners listeners;
     listeners.surface = &kSurfaceListener;
     listeners.toplevel = &kToplevelListener;
+    listeners.decoration = &kDecorationListener;
     listeners.data = this;
     toplevel_ =
         MakeToplevel(b, surface_, nullptr, title, layout_.width, layout_.height, listeners, 0);
@@ -178,6 +174,31 @@ class MessageBox {
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
     layout_ = LayOut(width, height, titleWidth, icon_, ownTitleBar_);
+  }
+
+  // Where the input handlers find the OK button and the title bar.
+  void TellInput() {
+    b_.messageBox.buttonLeft = layout_.buttonX;
+    b_.messageBox.buttonTop = layout_.buttonY;
+    b_.messageBox.buttonRight = layout_.buttonX + kButtonWidth;
+    b_.messageBox.buttonBottom = layout_.buttonY + kButtonHeight;
+    b_.messageBox.titleBarHeight = layout_.titleBarHeight;
+    b_.messageBox.closeLeft = layout_.width - kCloseWidth;
+  }
+
+  // The compositor that offers title bars may still ask for the box to draw its own: it is laid
+  // out again with one, and drawn so at the configure that follows.
+  void DrawOwnTitleBar() {
+    if (ownTitleBar_) return;
+    ownTitleBar_ = true;
+    Measure(title_);
+    TellInput();
+    xdg_toplevel_set_min_size(toplevel_.toplevel, layout_.width, layout_.height);
+    xdg_toplevel_set_max_size(toplevel_.toplevel, layout_.width, layout_.height);
+    if (buffer_ != nullptr) wl_buffer_destroy(buffer_);
+    if (pixels_ != nullptr) munmap(pixels_, size_);
+    buffer_ = nullptr;
+    pixels_ = nullptr;
   }
 
   // The picture, into a shared-memory buffer the compositor reads.
@@ -259,8 +280,18 @@ class MessageBox {
   }
 
   static constexpr xdg_surface_listener kSurfaceListener = {OnConfigure};
-  static constexpr xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnClose, nullptr,
-                                                              nullptr};
+  static void OnDecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, uint32_t mode) {
+    if (mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE)
+      static_cast<MessageBox*>(data)->DrawOwnTitleBar();
+  }
+  static constexpr zxdg_toplevel_decoration_v1_listener kDecorationListener = {
+      OnDecorationConfigure};
+
+  static void OnConfigureBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+  static void OnWmCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+  static constexpr xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnClose,
+                                                              OnConfigureBounds, OnWmCapabilities};
 
   Backend& b_;
   std::string text_;

@@ -95,6 +95,7 @@ void PumpEvents() {
   if (b.display == nullptr) return;
   DispatchWithoutWaiting(b);
   b.input.Drained();
+  if (b.clientSideAsked) MoveToClientSideDecoration(b);
   if (b.closeRequested) {
     b.closeRequested = false;
     UnloadMainWindow();

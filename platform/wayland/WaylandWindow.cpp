@@ -3,6 +3,8 @@
 // bar from the compositor (xdg-decoration) or from libdecor, and the buffer at the scale of the
 // outputs it is on. Its events, turned into the window's handlers:
 //   first xdg_surface.configure            -> Form_Resize, Form_Paint (the window goes on screen)
+//   xdg-decoration's configure: client_side -> the window becomes libdecor's, with its title bar
+//                                             (at the next pump; on screen, it is shown again)
 //   configure: maximised or fullscreen     -> Form_Resize, Form_Paint at the size proposed
 //   configure: any other size              -> ignored: the window keeps its design size
 //   wl_surface.enter / leave, wl_output.scale, wp_fractional_scale_v1.preferred_scale
@@ -44,9 +46,22 @@ void OnToplevelConfigure(void*, xdg_toplevel*, int32_t width, int32_t height, wl
 
 void OnToplevelClose(void*, xdg_toplevel*) { TheBackend().closeRequested = true; }
 
-// configure_bounds and wm_capabilities come with versions of xdg_wm_base not bound.
-const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
-                                                 nullptr};
+// A fixed-size window has no use for the largest size that fits, nor for what the compositor's
+// window menu offers.
+void OnConfigureBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+void OnWmCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose,
+                                                 OnConfigureBounds, OnWmCapabilities};
+
+// The compositor's answer to the request for its title bar; a client_side one comes before the
+// xdg_surface.configure that would show the window without any.
+void OnDecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32_t mode) {
+  Backend& b = TheBackend();
+  b.clientSideAsked = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE && !b.libdecorFailed;
+}
+
+const zxdg_toplevel_decoration_v1_listener kDecorationListener = {OnDecorationConfigure};
 
 // The logical size the window takes for a configure: the proposal only when maximised or
 // fullscreen (a fixed-size window ignores any other), else the design size.
@@ -70,6 +85,8 @@ void Configured(Backend& b, int width, int height) {
 
 void OnSurfaceConfigure(void*, xdg_surface* surface, uint32_t serial) {
   Backend& b = TheBackend();
+  // Not shown without a title bar: the pump hands the window to libdecor instead.
+  if (b.clientSideAsked) return;
   xdg_surface_ack_configure(surface, serial);
   int width = 0;
   int height = 0;
@@ -94,11 +111,22 @@ void OnLeave(void*, wl_surface*, wl_output* output) {
 
 const wl_surface_listener kSurfaceListener = {OnEnter, OnLeave};
 
+// A new buffer scale: the pointer's last move reaches the window in the pixels it was reported
+// in, a drag goes on from the same point in the new ones (see Input::Seat::Rescaled), and the
+// window is drawn again at the new size.
+void SetScale(Backend& b, int integerScale, int fractionalScale120) {
+  const int before = Scale120(b);
+  const int after = Scale120(integerScale, fractionalScale120);
+  if (after != before) b.input.Rescaled(static_cast<float>(after) / static_cast<float>(before));
+  b.integerScale = integerScale;
+  b.fractionalScale120 = fractionalScale120;
+  if (after != before) ApplySize(b, b.logicalWidth, b.logicalHeight);
+}
+
 void OnPreferredScale(void*, wp_fractional_scale_v1*, uint32_t scale) {
   Backend& b = TheBackend();
   if (static_cast<int>(scale) == b.fractionalScale120 || scale == 0) return;
-  b.fractionalScale120 = static_cast<int>(scale);
-  ApplySize(b, b.logicalWidth, b.logicalHeight);
+  SetScale(b, b.integerScale, static_cast<int>(scale));
 }
 
 const wp_fractional_scale_v1_listener kFractionalScaleListener = {OnPreferredScale};
@@ -154,6 +182,36 @@ libdecor_interface DecorInterface() {
 
 libdecor_interface kDecorInterface = DecorInterface();
 
+// libdecor learns the compositor's globals, and its plugin binds its own, from events that only a
+// dispatch delivers; its plugin's teardown destroys those bindings unchecked, so a context torn
+// down before them (a failed GL set-up ends the program before the first pump) crashed. The first
+// round trip brings the globals, which they bind; the second, what the bindings send (the shm
+// formats, the seat's capabilities, the outputs).
+libdecor* NewDecorContext(Backend& b) {
+  libdecor* context = libdecor_new(b.display, &kDecorInterface);
+  if (context == nullptr) return nullptr;
+  SyncWithCompositor(b);
+  SyncWithCompositor(b);
+  return context;
+}
+
+// The main window's toplevel: libdecor's where a context is open, xdg-shell's otherwise.
+void MakeMainToplevel(Backend& b) {
+  ToplevelListeners listeners;
+  listeners.surface = &kXdgSurfaceListener;
+  listeners.toplevel = &kToplevelListener;
+  listeners.decoration = &kDecorationListener;
+  listeners.frame = &kDecorFrameInterface;
+  // The border cannot be dragged to another size.
+  b.shell = MakeToplevel(b, b.surface, b.decorContext, b.properties.Caption, b.designWidth,
+                         b.designHeight, listeners, LIBDECOR_ACTION_RESIZE);
+  // libdecor that cannot decorate (no plugin, say) leaves the window to xdg-shell.
+  if (b.shell.decorFrame == nullptr && b.decorContext != nullptr) {
+    libdecor_unref(b.decorContext);
+    b.decorContext = nullptr;
+  }
+}
+
 void ListenToSurface(Backend& b) {
   wl_surface_add_listener(b.surface, &kSurfaceListener, nullptr);
   if (b.fractionalScale != nullptr)
@@ -173,7 +231,7 @@ Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorCont
                       const std::string& title, int width, int height,
                       const ToplevelListeners& listeners, int actionsLeftOut) {
   Toplevel t;
-  if (b.decorationManager == nullptr && decorContext != nullptr) {
+  if (decorContext != nullptr) {
     t.decorFrame = libdecor_decorate(decorContext, surface, listeners.frame, listeners.data);
     if (t.decorFrame != nullptr) {
       libdecor_frame_set_title(t.decorFrame, title.c_str());
@@ -196,6 +254,8 @@ Toplevel MakeToplevel(const Backend& b, wl_surface* surface, libdecor* decorCont
   if (b.decorationManager != nullptr) {
     t.decoration =
         zxdg_decoration_manager_v1_get_toplevel_decoration(b.decorationManager, t.toplevel);
+    if (listeners.decoration != nullptr)
+      zxdg_toplevel_decoration_v1_add_listener(t.decoration, listeners.decoration, listeners.data);
     zxdg_toplevel_decoration_v1_set_mode(t.decoration,
                                          ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
@@ -225,19 +285,24 @@ void CreateMainSurface(Backend& b) {
   ListenToSurface(b);
   b.logicalWidth = b.designWidth;
   b.logicalHeight = b.designHeight;
-  if (b.decorationManager == nullptr) b.decorContext = libdecor_new(b.display, &kDecorInterface);
-  ToplevelListeners listeners;
-  listeners.surface = &kXdgSurfaceListener;
-  listeners.toplevel = &kToplevelListener;
-  listeners.frame = &kDecorFrameInterface;
-  // The border cannot be dragged to another size.
-  b.shell = MakeToplevel(b, b.surface, b.decorContext, b.properties.Caption, b.designWidth,
-                         b.designHeight, listeners, LIBDECOR_ACTION_RESIZE);
-  // libdecor that cannot decorate (no plugin, say) leaves the window to xdg-shell.
-  if (b.shell.decorFrame == nullptr && b.decorContext != nullptr) {
-    libdecor_unref(b.decorContext);
-    b.decorContext = nullptr;
+  if (b.decorationManager == nullptr) b.decorContext = NewDecorContext(b);
+  MakeMainToplevel(b);
+}
+
+void MoveToClientSideDecoration(Backend& b) {
+  b.clientSideAsked = false;
+  if (b.surface == nullptr || b.shell.decorFrame != nullptr) return;
+  // A window on screen leaves it first: a surface takes a new role object only while unmapped.
+  if (b.configured) {
+    wl_surface_attach(b.surface, nullptr, 0, 0);
+    wl_surface_commit(b.surface);
+    b.configured = false;
   }
+  DestroyToplevel(b.shell);
+  b.decorContext = NewDecorContext(b);
+  MakeMainToplevel(b);
+  if (b.shell.decorFrame == nullptr) b.libdecorFailed = true;
+  if (b.shown) MapMainSurface(b);
 }
 
 void MapMainSurface(Backend& b) {
@@ -298,8 +363,7 @@ void OnSurfaceScaleChanged(Backend& b) {
       scale = std::max(scale, o.scale);
   }
   if (scale == b.integerScale) return;
-  b.integerScale = scale;
-  if (b.fractionalScale120 == 0) ApplySize(b, b.logicalWidth, b.logicalHeight);
+  SetScale(b, scale, b.fractionalScale120);
 }
 
 }  // namespace Wayland

@@ -49,6 +49,10 @@ Fact TouchUp(std::int32_t id) {
 const Fact kLeft = [](Input::Seat& s) { s.PointerLeft(); };
 const Fact kFocusLost = [](Input::Seat& s) { s.FocusLost(); };
 const Fact kTouchCancelled = [](Input::Seat& s) { s.TouchCancelled(); };
+const Fact kTouchLost = [](Input::Seat& s) { s.TouchLost(); };
+Fact Rescaled(float ratio) {
+  return [=](Input::Seat& s) { s.Rescaled(ratio); };
+}
 const Fact kDrained = [](Input::Seat& s) { s.Drained(); };
 const Fact kPaints = [](Input::Seat& s) { s.Exposed(); };
 const Fact kResizes = [](Input::Seat& s) { s.Resized(); };
@@ -214,9 +218,21 @@ TEST(InputTouch, TheFirstTouchPointIsTheLeftButtonAndOtherFingersAreIgnored) {
       {"a finger that stays down while a second one lifts goes on dragging",
        {TouchDown(1, 10, 10), TouchDown(2, 20, 20), TouchUp(2), TouchMoved(1, 15, 10)},
        {Down(L, 0, 10, 10), Move(L, 0, 15, 10)}},
-      {"cancelled: the first point's up where it was",
+      {"cancelled: the first point's up where it was, then a press and release there that stop "
+       "the spin",
        {TouchDown(3, 10, 10), TouchMoved(3, 40, 10), kTouchCancelled, TouchMoved(3, 50, 10),
         TouchUp(3), kTouchCancelled},
+       {Down(L, 0, 10, 10), Move(L, 0, 40, 10), Up(L, 0, 40, 10), Down(L, 0, 40, 10),
+        Up(L, 0, 40, 10)}},
+      {"cancelled with Shift held: the same, with Shift",
+       {Modifiers(kShift), TouchDown(3, 10, 10), TouchMoved(3, 10, 5), kTouchCancelled},
+       {Down(L, kShift, 10, 10), Move(L, kShift, 10, 5), Up(L, kShift, 10, 5),
+        Down(L, kShift, 10, 5), Up(L, kShift, 10, 5)}},
+      {"a cancel with no finger down, or while the mouse drags, is nothing",
+       {kTouchCancelled, Pressed(L, 1, 1), TouchDown(1, 5, 5), kTouchCancelled, Released(L, 2, 2)},
+       {Down(L, 0, 1, 1), Up(L, 0, 2, 2)}},
+      {"the touch screen goes: the first point's up where it was, and nothing more",
+       {TouchDown(3, 10, 10), TouchMoved(3, 40, 10), kTouchLost, TouchMoved(3, 50, 10), TouchUp(3)},
        {Down(L, 0, 10, 10), Move(L, 0, 40, 10), Up(L, 0, 40, 10)}},
       {"a touch while the mouse holds the left button is ignored",
        {Pressed(L, 1, 1), TouchDown(1, 9, 9), TouchMoved(1, 8, 8), TouchUp(1), Released(L, 2, 2)},
@@ -224,6 +240,28 @@ TEST(InputTouch, TheFirstTouchPointIsTheLeftButtonAndOtherFingersAreIgnored) {
       {"the pointer leaving does not end a touch drag",
        {TouchDown(1, 10, 10), kLeft, TouchMoved(1, 11, 10), TouchUp(1)},
        {Down(L, 0, 10, 10), Move(L, 0, 11, 10), Up(L, 0, 11, 10)}},
+  });
+}
+
+// The client's pixels change scale while the system goes on reporting positions in the new ones:
+// every step the window measures is between two positions of one scale.
+TEST(InputDrags, ADragGoesOnFromTheSamePointWhenThePixelsChangeScale) {
+  ExpectCalls({
+      {"a drag: released at the old position, pressed again at the same point in the new pixels",
+       {Pressed(L, 10, 20), Moved(11, 20), Rescaled(2.0f), Moved(24, 40), Released(L, 24, 40)},
+       {Down(L, 0, 10, 20), Move(L, 0, 11, 20), Up(L, 0, 11, 20), Down(L, 0, 22, 40),
+        Move(L, 0, 24, 40), Up(L, 0, 24, 40)}},
+      {"a scaling drag keeps Shift",
+       {Modifiers(kShift), Pressed(L, 100, 100), Moved(100, 99), Rescaled(0.5f), Moved(50, 49)},
+       {Down(L, kShift, 100, 100), Move(L, kShift, 100, 99), Up(L, kShift, 100, 99),
+        Down(L, kShift, 50, 49.5f), Move(L, kShift, 50, 49)}},
+      {"a touch drag goes on too",
+       {TouchDown(1, 10, 10), Rescaled(1.5f), TouchMoved(1, 16, 15), TouchUp(1)},
+       {Down(L, 0, 10, 10), Up(L, 0, 10, 10), Down(L, 0, 15, 15), Move(L, 0, 16, 15),
+        Up(L, 0, 16, 15)}},
+      {"no drag: only the waiting move, in its own pixels",
+       {Moved(5, 6), Rescaled(2.0f), Pressed(R, 10, 12), Rescaled(0.5f)},
+       {Move(0, 0, 5, 6), Down(R, 0, 10, 12)}},
   });
 }
 

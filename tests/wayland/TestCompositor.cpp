@@ -26,6 +26,9 @@ namespace {
 
 constexpr std::uint32_t kXdgSurfaceConfigure = 0;   // xdg_surface.configure(serial)
 constexpr std::uint32_t kXdgToplevelConfigure = 0;  // xdg_toplevel.configure(width, height, states)
+constexpr std::uint32_t kDecorationConfigure = 0;   // zxdg_toplevel_decoration_v1.configure(mode)
+constexpr std::uint32_t kServerSide = 2;            // zxdg_toplevel_decoration_v1.mode
+constexpr std::uint32_t kClientSide = 1;
 
 }  // namespace
 
@@ -52,6 +55,8 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   wl_resource* mainSurface = nullptr;  // the wl_surface of the toplevel
   wl_resource* xdgSurface = nullptr;
   wl_resource* toplevel = nullptr;
+  wl_resource* decoration = nullptr;  // the newest toplevel's
+  bool clientSide = false;
   Seen seen;
 
   xkb_context* xkb = nullptr;
@@ -133,6 +138,9 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   }
   void Configure() override {
     if (toplevel == nullptr || xdgSurface == nullptr) return;
+    if (decoration != nullptr)
+      wl_resource_post_event(decoration, kDecorationConfigure,
+                             clientSide ? kClientSide : kServerSide);
     wl_array states;
     wl_array_init(&states);
     wl_resource_post_event(toplevel, kXdgToplevelConfigure, 0, 0, &states);
@@ -143,6 +151,14 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   void EnterOutput() override {
     if (mainSurface == nullptr) return;
     for (wl_resource* output : outputs) wl_surface_send_enter(mainSurface, output);
+  }
+
+  void OutputScale(int scale) override {
+    outputScale = scale;
+    for (wl_resource* output : outputs) {
+      wl_output_send_scale(output, scale);
+      wl_output_send_done(output);
+    }
   }
 
   // Requests: every object asked for is made; destroy and release destroy; the few requests that
@@ -182,6 +198,11 @@ struct TestCompositor::Server final : TestCompositor::Batch {
     } else if (name == "get_toplevel") {
       toplevel = made;
       seen.toplevel = true;
+      ++seen.toplevels;
+    } else if (name == "get_toplevel_decoration") {
+      decoration = made;
+    } else if (name == "get_subsurface") {
+      ++seen.subsurfaces;
     } else if (name == "get_pointer") {
       pointer = made;
     } else if (name == "get_keyboard") {
@@ -199,8 +220,8 @@ struct TestCompositor::Server final : TestCompositor::Batch {
 
   static void Forget(wl_resource* resource) {
     auto* s = static_cast<Server*>(wl_resource_get_user_data(resource));
-    for (wl_resource** held :
-         {&s->pointer, &s->keyboard, &s->touch, &s->mainSurface, &s->xdgSurface, &s->toplevel}) {
+    for (wl_resource** held : {&s->pointer, &s->keyboard, &s->touch, &s->mainSurface,
+                               &s->xdgSurface, &s->toplevel, &s->decoration}) {
       if (*held == resource) *held = nullptr;
     }
     s->seats.erase(std::remove(s->seats.begin(), s->seats.end(), resource), s->seats.end());
@@ -282,10 +303,13 @@ struct TestCompositor::Server final : TestCompositor::Batch {
   }
 };
 
-TestCompositor::TestCompositor(std::uint32_t capabilities, int outputScale) : server_(new Server) {
+TestCompositor::TestCompositor(std::uint32_t capabilities, int outputScale,
+                               bool clientSideDecorations)
+    : server_(new Server) {
   Server& s = *server_;
   s.capabilities = capabilities;
   s.outputScale = outputScale;
+  s.clientSide = clientSideDecorations;
   s.xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   xkb_rule_names names{"evdev", "pc105", "us", "", ""};
   s.keymap = xkb_keymap_new_from_names(s.xkb, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -325,8 +349,9 @@ TestCompositor::TestCompositor(std::uint32_t capabilities, int outputScale) : se
     wl_output_send_done(output);
   });
   s.Global(&xdg_wm_base_interface, 1, [](wl_resource*) {});
-  // Title bars drawn by the compositor: the backend needs no libdecor here.
+  // Title bars drawn by the compositor, or asked of the clients.
   s.Global(&zxdg_decoration_manager_v1_interface, 1, [](wl_resource*) {});
+  if (clientSideDecorations) s.Global(&wl_subcompositor_interface, 1, [](wl_resource*) {});
   s.thread = std::thread([server] { server->Loop(); });
 }
 

@@ -2,7 +2,7 @@
 // A small Wayland compositor inside the test process, for the backend's event tests: the real
 // libwayland-server on a socket pair, on a thread of its own, offering wl_compositor, wl_shm,
 // wl_seat (pointer, keyboard with a real xkb keymap, touch), one wl_output, xdg_wm_base and
-// xdg-decoration. It
+// xdg-decoration (server-side title bars, or client_side with wl_subcompositor). It
 // answers every request (creating the objects asked for, destroying on destroy and release) and
 // sends only the events a test asks for, so that a test decides exactly what reaches the client and
 // in which batches. No Wayland type appears here: the client's and the server's headers cannot meet
@@ -24,7 +24,10 @@ class TestCompositor {
 
   // Listens on a socket pair and sets WAYLAND_SOCKET, so that the next wl_display_connect of this
   // process reaches it. The seat starts with `capabilities`; the one output has `outputScale`.
-  explicit TestCompositor(std::uint32_t capabilities, int outputScale = 1);
+  // `clientSideDecorations`: every toplevel's decoration is told client_side, as a compositor that
+  // draws no title bars says, and wl_subcompositor is offered for the title bars clients draw.
+  explicit TestCompositor(std::uint32_t capabilities, int outputScale = 1,
+                          bool clientSideDecorations = false);
   ~TestCompositor();
   TestCompositor(const TestCompositor&) = delete;
   TestCompositor& operator=(const TestCompositor&) = delete;
@@ -48,10 +51,13 @@ class TestCompositor {
     virtual void TouchFrame() = 0;
     virtual void TouchCancel() = 0;
     virtual void Capabilities(std::uint32_t capabilities) = 0;
-    // The toplevel's configure (size 0 x 0: the client's choice) and its xdg_surface.configure.
+    // The decoration's configure where the toplevel has one, the toplevel's configure (size
+    // 0 x 0: the client's choice) and its xdg_surface.configure.
     virtual void Configure() = 0;
     // The main window's surface is now on the output (wl_surface.enter).
     virtual void EnterOutput() = 0;
+    // The output's scale changes (wl_output.scale, then done).
+    virtual void OutputScale(int scale) = 0;
 
    protected:
     ~Batch() = default;
@@ -68,6 +74,8 @@ class TestCompositor {
     bool keyboard = false;
     bool touch = false;
     std::uint32_t acked = 0;  // configures acknowledged
+    int toplevels = 0;        // xdg_toplevels made so far
+    int subsurfaces = 0;      // wl_subsurfaces made so far
   };
   Seen Look();
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/wayland/WaylandBackend.h"
 #include "support/HandlerCalls.h"
 #include "support/TestTimeouts.h"
+#include "trackball/Module1.h"
 #include "wayland/TestCompositor.h"
 
 namespace {
@@ -276,7 +278,7 @@ TEST_F(WaylandEvents, TheFirstTouchPointDragsAsTheLeftButtonWithTheKeyboardsModi
          c.TouchUp(1);
        },
        {Down(1, 0, 100, 100), Move(1, 0, 90, 100), Up(1, 0, 90, 100)}},
-      {"cancelled by the compositor",
+      {"cancelled by the compositor: ended, and a press and release there stop the spin",
        [](Batch& c) {
          c.TouchDown(3, 50, 60);
          c.TouchMotion(3, 55, 60);
@@ -284,7 +286,8 @@ TEST_F(WaylandEvents, TheFirstTouchPointDragsAsTheLeftButtonWithTheKeyboardsModi
          c.TouchMotion(3, 70, 60);
          c.TouchUp(3);
        },
-       {Down(1, 0, 50, 60), Move(1, 0, 55, 60), Up(1, 0, 55, 60)}},
+       {Down(1, 0, 50, 60), Move(1, 0, 55, 60), Up(1, 0, 55, 60), Down(1, 0, 55, 60),
+        Up(1, 0, 55, 60)}},
       {"with Shift held on the keyboard",
        [](Batch& c) {
          c.KeyboardEnter();
@@ -320,6 +323,126 @@ TEST_F(WaylandScale2, PointerAndTouchPositionsAreInTheBuffersPixels) {
             }),
             (std::vector<Call>{Down(1, 0, 21, 40), Move(1, 0, -10, 599.5), Up(1, 0, -10, 599.5),
                                Down(1, 0, 300, 0.5), Move(1, 0, 620, 80), Up(1, 0, 620, 80)}));
+}
+
+// What the window makes of a drag, by the rules of its handlers: the scale factor of a Shift drag,
+// and the largest turn a step of any other drag gives, each step measured from the drag point (the
+// press or the last move) to the move, in the client size of the last resize.
+struct DragEffect {
+  double scale = 1.0;
+  double largestTurnDegrees = 0.0;
+};
+
+DragEffect EffectOf(const std::vector<Call>& calls, float width, float height) {
+  DragEffect effect;
+  float dragX = 0.0f;
+  float dragY = 0.0f;
+  bool dragging = false;
+  bool scaling = false;
+  for (const Call& c : calls) {
+    if (c.kind == Call::Resize) {
+      width = c.x;
+      height = c.y;
+    } else if (c.kind == Call::Down && c.button == Platform::kLeftButton) {
+      dragging = true;
+      scaling = c.shift == Platform::kShiftKey;
+      dragX = c.x;
+      dragY = c.y;
+    } else if (c.kind == Call::Up && c.button == Platform::kLeftButton) {
+      dragging = false;
+    } else if (c.kind == Call::Move && dragging) {
+      if (scaling) {
+        effect.scale *= (dragY - c.y) / height + 1.0;
+      } else {
+        Module1::Vec4 q{};
+        Module1::TrackballRotation(q, (width - 2 * dragX) / width, (2 * dragY - height) / height,
+                                   (width - 2 * c.x) / width, (2 * c.y - height) / height);
+        const double turn = 2 * std::acos(std::min(1.0, std::fabs(double{q[3]}))) * 180 / M_PI;
+        effect.largestTurnDegrees = std::max(effect.largestTurnDegrees, turn);
+      }
+      dragX = c.x;
+      dragY = c.y;
+    }
+  }
+  return effect;
+}
+
+// A compositor may change the scale in the middle of a drag without the pointer leaving (KWin
+// moves the window and goes on sending motions), after which positions come in the new scale.
+// A 1 pixel step before and after must stay a 1 pixel step, not a jump between two scales.
+TEST_F(WaylandEvents, AScaleChangeDuringADragMakesNoJump) {
+  struct Case {
+    const char* name;
+    bool shift;
+    int scale;  // the output's, from the scale of the case before (1 at first)
+  };
+  const Case cases[] = {{"a Shift drag, scale 1 to 2", true, 2},
+                        {"a Shift drag, scale 2 to 1", true, 1},
+                        {"a rotating drag, scale 1 to 2", false, 2},
+                        {"a rotating drag, scale 2 to 1", false, 1}};
+  Deliver([](Batch& c) {
+    c.EnterOutput();
+    c.KeyboardEnter();
+  });
+  for (const Case& k : cases) {
+    const float width = Wayland::ClientWidth();
+    const float height = Wayland::ClientHeight();
+    std::vector<Call> calls;
+    auto add = [&calls](const std::vector<Call>& more) {
+      calls.insert(calls.end(), more.begin(), more.end());
+    };
+    add(Deliver([&k](Batch& c) {
+      c.Modifiers(k.shift ? std::vector<std::string>{"Shift"} : std::vector<std::string>{});
+      c.PointerEnter(150, 150);
+      c.PointerButton(BTN_LEFT, true);
+      c.PointerMotion(150, 149);
+    }));
+    add(Deliver([&k](Batch& c) { c.OutputScale(k.scale); }));
+    ASSERT_EQ(Wayland::ClientHeight(), 300.0f * k.scale) << k.name;
+    add(Deliver([](Batch& c) {
+      c.PointerMotion(151, 148);
+      c.PointerButton(BTN_LEFT, false);
+      c.PointerLeave();
+    }));
+    const DragEffect effect = EffectOf(calls, width, height);
+    if (k.shift) {
+      EXPECT_NEAR(effect.scale, 1.0, 0.01) << k.name;
+    } else {
+      EXPECT_LT(effect.largestTurnDegrees, 1.0) << k.name;
+      EXPECT_GT(effect.largestTurnDegrees, 0.1) << k.name << ": the drag went on";
+    }
+  }
+}
+
+// A compositor that draws no title bars answers the request for its own with client_side: the
+// window becomes libdecor's, with libdecor's title bar, and is shown only so.
+class WaylandClientSideTitleBar : public WaylandEvents {
+ protected:
+  void SetUp() override {
+    compositor_ = std::make_unique<TestCompositor>(kWholeSeat, 1, true);
+    ASSERT_TRUE(Wayland::CreateMainWindow({"Lumetra", 4500, 4500}, recorder_));
+    Wayland::ShowMainWindow();
+  }
+};
+
+TEST_F(WaylandClientSideTitleBar, TheWindowIsShownWithLibdecorsTitleBar) {
+  ASSERT_TRUE(PumpUntil([this] { return compositor_->Look().committed; }));
+  compositor_->Send([](Batch& c) { c.Configure(); });
+  // The toplevel that would have gone on screen with no title bar is never shown: libdecor's
+  // takes its place.
+  ASSERT_TRUE(PumpUntil([this] { return compositor_->Look().toplevels == 2; }));
+  EXPECT_EQ(compositor_->Look().acked, 0u);
+  compositor_->Send([](Batch& c) { c.Configure(); });
+  ASSERT_TRUE(PumpUntil([this] {
+    return std::find(recorder_.calls.begin(), recorder_.calls.end(), kPaint) !=
+           recorder_.calls.end();
+  }));
+  EXPECT_EQ(recorder_.calls.front(), Resize(300, 300));
+  const TestCompositor::Seen seen = compositor_->Look();
+  EXPECT_EQ(seen.acked, 1u);
+  EXPECT_EQ(seen.toplevels, 2);
+  // libdecor draws its title bar and borders on surfaces of their own, beside the window's.
+  EXPECT_GT(seen.subsurfaces, 0);
 }
 
 // Some compositors announce a touch screen only at its first use.

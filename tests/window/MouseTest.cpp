@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/GL.h"
+#include "platform/input/Input.h"
 #include "support/X11WindowControl.h"
 #include "trackball/Module1.h"
 #include "window/LoadedWindow.h"
@@ -430,6 +431,39 @@ TEST_F(Mouse, DragPointsFarOutsideTheWindowMapWithoutOverflow) {
   EXPECT_TRUE(AllFinite(state.LastRotation));
   Iterate(3);
   EXPECT_TRUE(AllFinite(state.CurrentRotation));
+}
+
+// A touch drag through the input layer, as a backend reports it, ended by the compositor taking
+// the gesture (a cancel) or by the touch screen going away: the cancelled drag leaves the cube
+// still where it is, the lost one spinning like a release.
+TEST_F(Mouse, ATouchTheDesktopTakesStopsTheSpinWhereItIsAndALostOneSpinsOn) {
+  struct Case {
+    const char* name;
+    void (Input::Seat::*end)();
+    bool spins;
+  };
+  const Case cases[] = {{"cancelled", &Input::Seat::TouchCancelled, false},
+                        {"the touch screen went", &Input::Seat::TouchLost, true}};
+  for (const Case& c : cases) {
+    Input::Seat seat;
+    seat.Attach(&form);
+    seat.TouchDown(1, 150, 150);
+    seat.TouchMoved(1, 160, 150);
+    seat.Drained();
+    ASSERT_TRUE(state.Spinning) << c.name;
+    Iterate(2);
+    (seat.*c.end)();
+    const Vec4 then = state.CurrentRotation;
+    Iterate(3);
+    EXPECT_EQ(state.Spinning, c.spins) << c.name;
+    EXPECT_EQ(state.CurrentRotation != then, c.spins) << c.name;
+    EXPECT_FALSE(state.Rotating) << c.name;
+    // The next touch drags as ever.
+    seat.TouchDown(2, 150, 150);
+    EXPECT_TRUE(state.Rotating) << c.name;
+    EXPECT_FALSE(state.Spinning) << c.name;
+    seat.TouchUp(2);
+  }
 }
 
 }  // namespace
