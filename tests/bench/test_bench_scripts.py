@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The bench scripts run: each answers --help with deprecation warnings made errors, short runs
-of bench/run-paced-drag and bench/run-wayland-pacing report their drags, and a short
+of bench/run-paced-drag and bench/run-wayland-pacing report their drags, a short
+bench/run-page-bench reports every figure for the page and its WebGL reference, and a short
 bench/run-bench counts every program it measures, the SDL2 reference's own swaps among them, with
 its shader cache warm for the rounds and empty for the cold start-ups.
 
@@ -143,6 +144,29 @@ class ShortRun(unittest.TestCase):
         self.assertIn("empty shader cache", table)
         if self.wayland:
             self.assertIn("| **On Wayland (headless sway)** |", table)
+
+
+
+class PageBench(unittest.TestCase):
+    def test_a_short_page_bench_reports_every_figure_for_both_pages(self):
+        web = os.environ.get("LUMETRA_WEB_BUILD") or os.path.join(ROOT, "build", "web")
+        if not os.path.exists(os.path.join(web, "lumetra.html")):
+            self.skipTest("the web build (%s) is absent" % web)
+        done = subprocess.run(
+            [sys.executable, os.path.join(BENCH, "run-page-bench"), "--build", web,
+             "--rounds", "1", "--seconds", "0.5"],
+            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=scaled(240))
+        self.assertEqual(done.returncode, 0, done.stderr[-3000:])
+        rows = {line.split("|")[1].strip(): line.split("|")[2:5]
+                for line in done.stdout.splitlines() if line.startswith("| ")}
+        for figure in ("First frame, warm (ms)", "First frame, cold (ms)",
+                       "CPU time per frame while spinning (µs)",
+                       "Frames per second while spinning"):
+            with self.subTest(figure):
+                self.assertIn(figure, rows, done.stdout)
+                viewer, reference = (float(cell.split()[0]) for cell in rows[figure][:2])
+                self.assertGreater(viewer, 0)
+                self.assertGreater(reference, 0)
 
 
 if __name__ == "__main__":
