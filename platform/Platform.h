@@ -28,7 +28,7 @@ namespace Platform {
 //   stderr, CreateMainWindow returns false, and the program ends with kExitFatal;
 // - a pixel format not set, a rendering context not created or not made current during the load
 //   sequence (LoadFailures::Report): one line on stderr naming the step (and a stop box on
-//   Windows), the window unloaded, and the program ends with kExitFatal;
+//   Windows and in the page), the window unloaded, and the program ends with kExitFatal;
 // - the display lost while the program runs: one line on stderr, and the program ends at once
 //   with kExitLostDisplay, running no exit handlers that could touch the dead connection;
 // - the window closed: once Form_Load has returned, the program ends with kExitSuccess.

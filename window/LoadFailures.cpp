@@ -25,7 +25,7 @@ void Report(Step step) {
   const std::string what = Describe(step);
   std::fprintf(stderr, "lumetra: %s\n", what.c_str());
   std::fflush(stderr);
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
   std::string sentence = what + ".";
   sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
   Platform::ShowMessageBox(sentence, Platform::AppTitle(), MB_ICONERROR);

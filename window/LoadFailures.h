@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The steps of the load sequence that can fail after a pixel format has been found, and how such
-// a failure ends the program: one line on stderr naming the step (and, on Windows, where a GUI
-// program has no console, a stop box as well), the window unloaded, exit status 1. Without these
+// a failure ends the program: one line on stderr naming the step (and, where the user has no
+// console, on Windows and in a browser's page, a stop box as well), the window unloaded, exit
+// status 1. Without these
 // checks a failed step left a black window whose loop ran on.
 #pragma once
 

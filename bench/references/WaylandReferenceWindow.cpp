@@ -75,9 +75,9 @@ const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevel
 
 // The colour and depth of the viewer's buffer (platform/wayland/WaylandPixelFormat.cpp): 8 bits
 // for each colour, 24 depth bits, no stencil. EGL's own order would put a 16-bit colour buffer
-// with 16 depth bits first, which is cheaper to draw into and no reference for the viewer. Unlike
-// the viewer's, the buffer has no alpha: the viewer's has 8 bits (kWindowAlphaBits), which the
-// scene clears to 0 and the viewer sets to 1 before each swap; the least client needs neither.
+// with 16 depth bits first, which is cheaper to draw into and no reference for the viewer. Like
+// the viewer's, the buffer has no alpha (Mesa gives it XRGB8888), so the compositor shows it
+// opaque with no work before the swap.
 EGLConfig ChooseConfig(EGLDisplay egl) {
   const EGLint request[] = {EGL_SURFACE_TYPE,
                             EGL_WINDOW_BIT,

@@ -65,6 +65,7 @@ constexpr char kAppId[] = "lumetra";
 struct DeviceContextRecord {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLConfig config = nullptr;  // set by SetPixelFormat
+  bool opaquePass = false;     // the configuration has alpha (NeedsOpaquePass)
   wl_egl_window* window = nullptr;
   EGLSurface surface = EGL_NO_SURFACE;
 };

@@ -12,8 +12,9 @@
 // wait for the next pump, where a run of motions still becomes one. EGL's own swap interval is 0:
 // at 1 it would wait for the callback without a bound.
 //
-// The configuration has alpha (see kWindowAlphaBits) and the scene clears it to 0, while Wayland
-// compositors blend by it: the frame's alpha is set to 1 before it goes out, leaving every piece
+// The configuration chosen has no alpha where the driver offers one so (Mesa does: its buffers
+// are XRGB8888), and such a frame goes out as it is drawn. Only where the configuration has
+// alpha (NeedsOpaquePass) is the frame's alpha set to 1 before it goes out, leaving every piece
 // of GL state as it found it.
 #include <EGL/egl.h>
 
@@ -134,6 +135,7 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
     return FALSE;
   }
   drawable->config = config;
+  drawable->opaquePass = NeedsOpaquePass(TraitsOf(drawable->display, config));
   drawable->window = window;
   drawable->surface = surface;
   return TRUE;
@@ -145,7 +147,8 @@ BOOL SwapBuffers(HDC hdc) {
   if (drawable != &b.drawable || drawable->surface == EGL_NO_SURFACE) return FALSE;
   // Before the first configure a buffer may not be attached; the configure's paint comes later.
   if (!b.configured) return TRUE;
-  if (eglGetCurrentSurface(EGL_DRAW) == drawable->surface) MakeBackBufferOpaque();
+  if (drawable->opaquePass && eglGetCurrentSurface(EGL_DRAW) == drawable->surface)
+    MakeBackBufferOpaque();
   if (b.frameCallback != nullptr)
     DispatchQueueUntil(b, b.frameQueue, b.frameRequestedAtNs + kFrameWaitNs, FrameCallbackCame);
   Present(b);

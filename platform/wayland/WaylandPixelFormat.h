@@ -22,18 +22,22 @@ struct EglConfigTraits {
   int samples = 0;
 };
 
-// The alpha a window's configuration must have: without it some compositors show the window
-// white (weston does), whatever was drawn.
-constexpr int kWindowAlphaBits = 8;
-
 // True when the configuration draws to a window with desktop OpenGL into an RGB buffer of at
-// least the colour (red + green + blue), depth and stencil bits asked, exactly kWindowAlphaBits of
-// alpha, and no multisampling (which would change the picture).
+// least the colour (red + green + blue), alpha, depth and stencil bits asked, and with no
+// multisampling (which would change the picture).
 bool MeetsRequest(const EglConfigTraits& config, const PIXELFORMATDESCRIPTOR& request);
 
 // The index of the best configuration meeting the request, or -1. Best: not slow, conformant,
-// closest to 8 bits a colour channel, then to a 24-bit depth buffer, then the fewest stencil bits;
-// the earlier of equals.
+// closest to 8 bits a colour channel, then without alpha (Mesa gives such a window XRGB8888
+// buffers, which every compositor shows opaque), then closest to a 24-bit depth buffer, then the
+// fewest stencil bits, then the fewest alpha bits; the earlier of equals. An opaque configuration
+// of fewer colour bits does not beat one with alpha: it would change the picture, where the
+// alpha costs a pass per frame (NeedsOpaquePass).
 int BestConfig(const std::vector<EglConfigTraits>& configs, const PIXELFORMATDESCRIPTOR& request);
+
+// True when each frame's alpha must be set to 1 before it goes out: the configuration has alpha,
+// the scene clears it to 0, and compositors such as sway and KWin blend a window whose buffer
+// has alpha with the desktop behind it.
+inline bool NeedsOpaquePass(const EglConfigTraits& config) { return config.bits.alpha > 0; }
 
 }  // namespace Wayland

@@ -8,13 +8,15 @@
 // (platform/input), captured from the press so that a drag goes on past the canvas's edges; touch
 // and pen are touch points there, the first contact the left button; the context menu is
 // suppressed on the canvas. The message box is a modal dialog of the page (index.html), shown by
-// WebPage.js. The main loop in Form_Load gives the
-// browser a turn in every PumpEvents, and SwapBuffers waits for the next animation frame, as a
-// swap with vertical sync does: the loop is suspended there and resumed by Asyncify. A hidden tab
-// gets no animation frames: SwapBuffers then waits a bounded time instead. Leaving the page
-// (pagehide) unloads the window, releasing the GL context. A WebGL context lost (a GPU process
-// crash, a driver reset, a phone reclaiming a background tab) is let come back (the page prevents
-// the loss's default), and once it is back the window sets GL up on it again and draws.
+// WebPage.js. The main loop in Form_Load gives the browser a turn in every PumpEvents (unless a
+// swap or a box has given it one since the last), and SwapBuffers waits for the next animation
+// frame, as a swap with vertical sync does: the loop is suspended there and resumed by Asyncify.
+// A hidden tab gets no animation frames: SwapBuffers then waits a bounded time instead. Leaving
+// the page (pagehide) unloads the window, releasing the GL context. A WebGL context lost (a GPU
+// process crash, a driver reset, a phone reclaiming a background tab) is let come back (the page
+// prevents the loss's default), and once it is back the window sets GL up on it again and draws.
+// A start that fails (the WebAssembly not fetched or not compiled, an error nothing catches) is
+// shown in the page (WebStart.js), and a GL set-up step that fails shows its box, as on Windows.
 // What it does not do: minimise (a hidden tab keeps its size), keyboard input, a second window.
 //
 // The state below is internal to platform/web: one record, reached through TheBackend().
@@ -66,6 +68,7 @@ struct Backend {
   bool created = false;
   bool paintPending = false;
   bool resizePending = false;
+  bool turnGiven = false;  // the browser has had its turn since the last pump (a swap, a box)
 };
 
 // The one instance, created empty and reset by DestroyMainWindow.
@@ -92,8 +95,6 @@ void lumetra_page_show();
 void lumetra_page_close();
 // Copies the oldest queued event into *event; false when none is left.
 int lumetra_page_next_event(Web::PageEvent* event);
-// Whether the browser gives the page WebGL at all.
-int lumetra_page_webgl_available();
 // Suspends the program (through Asyncify) until the browser has had a turn.
 void lumetra_page_yield();
 // Suspends the program until the next animation frame, or a bounded time in a hidden tab.

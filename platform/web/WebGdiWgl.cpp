@@ -15,13 +15,35 @@ namespace {
 constexpr int kTheFormat = 1;
 // The context the layer's program and buffers were made on: they live in the context.
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE prepared = 0;
+// The canvas's context made when the format was asked for, until wglCreateContext takes it.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE offered = 0;
 DeviceContextRecord* Canvas(HDC hdc) { return RecordOf<DeviceContextRecord>(hdc); }
 RenderContextRecord* Context(HGLRC hglrc) { return reinterpret_cast<RenderContextRecord*>(hglrc); }
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE CreateCanvasContext() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = false;  // an opaque canvas, as a window is
+  attributes.depth = true;
+  attributes.stencil = false;  // the format asks for none
+  attributes.antialias = false;
+  attributes.preserveDrawingBuffer = false;
+  attributes.majorVersion = 1;
+  // The layer uses WebGL 1 alone: turning on every extension the browser has costs a good part of
+  // the start (a round trip to the GPU process for each).
+  attributes.enableExtensionsByDefault = false;
+  return emscripten_webgl_create_context("#lumetra", &attributes);
+}
 }  // namespace
 
+// The browser says whether it gives WebGL only by making a context, and a canvas has one context
+// for its life: the format is there when the canvas's own context can be made, and that context
+// is the one the window's wglCreateContext then gets (a second, probing context would cost the
+// start as much again).
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
   if (hdc == nullptr || ppfd == nullptr) return 0;
-  return lumetra_page_webgl_available() != 0 ? kTheFormat : 0;
+  if (offered <= 0) offered = CreateCanvasContext();
+  return offered > 0 ? kTheFormat : 0;
 }
 
 BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*ppfd*/) {
@@ -34,21 +56,14 @@ BOOL SetPixelFormat(HDC hdc, int iPixelFormat, const PIXELFORMATDESCRIPTOR* /*pp
 BOOL SwapBuffers(HDC hdc) {
   if (hdc == nullptr || !Canvas(hdc)->formatSet) return 0;
   lumetra_page_wait_frame();
+  Web::TheBackend().turnGiven = true;
   return 1;
 }
 
 HGLRC wglCreateContext(HDC hdc) {
   if (hdc == nullptr || !Canvas(hdc)->formatSet) return nullptr;
-  EmscriptenWebGLContextAttributes attributes;
-  emscripten_webgl_init_context_attributes(&attributes);
-  attributes.alpha = false;  // an opaque canvas, as a window is
-  attributes.depth = true;
-  attributes.stencil = false;  // the format asks for none
-  attributes.antialias = false;
-  attributes.preserveDrawingBuffer = false;
-  attributes.majorVersion = 1;
-  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle =
-      emscripten_webgl_create_context("#lumetra", &attributes);
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = offered > 0 ? offered : CreateCanvasContext();
+  offered = 0;
   if (handle <= 0) return nullptr;
   return reinterpret_cast<HGLRC>(new RenderContextRecord{handle});
 }

@@ -58,7 +58,40 @@ var LumetraPageLibrary = {
       if (canvas.width === width && canvas.height === height) return false;
       canvas.width = width;
       canvas.height = height;
+      // Exactly the backing store's pixels, where the ratio does not divide the CSS size.
+      canvas.style.width = width / ratio + 'px';
+      canvas.style.height = height / ratio + 'px';
+      LumetraPage.snapToDevicePixels();
       return true;
+    },
+    // The layout centres the canvas, which at most window widths, and at ratios such as 1.25 at
+    // nearly all, puts its corner between two device pixels: the browser would then resample
+    // its picture (a half-lit column along the silhouette). It is moved, whenever the layout or
+    // the ratio may have changed, to the nearest point of a grid that lies on device pixels and
+    // on whole CSS pixels (which a browser may round a box to when it paints): every CSS pixel at
+    // ratios 1, 2 and 3, every 4th at 1.25 (5 device pixels). At a ratio with no such grid
+    // within 8 CSS pixels, it goes to the nearest device pixel in the layout's units (1/64).
+    snapToDevicePixels: function() {
+      var canvas = LumetraPage.canvas;
+      var ratio = window.devicePixelRatio || 1;
+      var unit = 1 / 64;
+      var grid = null;
+      for (var step = 1; step <= 8 && grid === null; ++step) {
+        if (Math.abs(step * ratio - Math.round(step * ratio)) < 1e-6) grid = step;
+      }
+      var box = canvas.getBoundingClientRect();
+      var x = parseFloat(canvas.style.left) || 0;
+      var y = parseFloat(canvas.style.top) || 0;
+      var nudge = function(at) {
+        var snapped = grid !== null ? Math.round(at / grid) * grid : Math.round(at * ratio) / ratio;
+        return Math.round((snapped - at) / unit) * unit;
+      };
+      var dx = nudge(box.left + window.scrollX - x);
+      var dy = nudge(box.top + window.scrollY - y);
+      if (dx === x && dy === y) return;
+      canvas.style.position = 'relative';
+      canvas.style.left = dx + 'px';
+      canvas.style.top = dy + 'px';
     },
     // The mouse's buttons in the event against those held: a press or a release each. Buttons
     // pressed while another is held come as pointer moves, so every event is compared.
@@ -153,7 +186,7 @@ var LumetraPageLibrary = {
     canvas.style.height = cssHeight + 'px';
     canvas.style.touchAction = 'none';  // a touch drag turns the cube, not the page
     canvas.style.visibility = 'hidden';  // created hidden, shown by ShowMainWindow
-    LumetraPage.fitBackingStore();
+    if (!LumetraPage.fitBackingStore()) LumetraPage.snapToDevicePixels();
     var listen = LumetraPage.listen;
     listen(canvas, 'pointerdown', LumetraPage.onPointerDown);
     listen(canvas, 'pointermove', LumetraPage.onPointerMove);
@@ -161,6 +194,7 @@ var LumetraPageLibrary = {
     listen(canvas, 'pointercancel', LumetraPage.onPointerUp);
     listen(canvas, 'lostpointercapture', LumetraPage.onLostCapture);
     listen(window, 'blur', LumetraPage.onBlur);
+    listen(window, 'resize', LumetraPage.snapToDevicePixels);
     // A lost context comes back only if the loss is prevented; back, it is empty, and the program
     // sets it up again.
     listen(canvas, 'webglcontextlost', function(e) {
@@ -207,19 +241,6 @@ var LumetraPageLibrary = {
     return 1;
   },
 
-  lumetra_page_webgl_available: function() {
-    try {
-      var probe = document.createElement('canvas').getContext('webgl');
-      if (!probe) return 0;
-      // Released at once: a browser holds only so many contexts, and this one draws nothing.
-      var lose = probe.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();
-      return 1;
-    } catch (e) {
-      return 0;
-    }
-  },
-
   lumetra_page_yield__deps: ['$LumetraPage'],
   lumetra_page_yield: function() {
     Asyncify.handleSleep(function(wakeUp) {
@@ -246,6 +267,8 @@ var LumetraPageLibrary = {
         if (window.lumetraStatus.firstFrame === null && time !== undefined) {
           window.lumetraStatus.firstFrame = performance.now();
         }
+        // The next pump may not wait for a task of its own: the ratio is looked at here too.
+        LumetraPage.checkResolution();
         wakeUp();
       }
       function onHidden() {

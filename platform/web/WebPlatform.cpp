@@ -63,14 +63,19 @@ void ShowMainWindow() {
 }
 
 void PumpEvents() {
-  // The browser's turn: input, timers and page events come in only while the program waits.
-  lumetra_page_yield();
+  // The browser's turn: input, timers and page events come in only while the program waits. A
+  // swap's wait for the frame since the last pump was such a turn, and a paint that is due (the
+  // window shown, or its size changed) goes first, its swap being the turn: a spinning cube then
+  // costs the page one wake-up a frame, not two, and the first frame comes a task sooner.
   Backend& b = TheBackend();
+  if (!b.turnGiven && !(b.created && b.paintPending)) lumetra_page_yield();
+  b.turnGiven = false;
   if (b.created) DispatchPageEvents(b);
 }
 
 void ShowMessageBox(const std::string& text, const std::string& title, unsigned style) {
   lumetra_page_message_box(text.c_str(), title.c_str(), style);
+  TheBackend().turnGiven = true;
 }
 
 std::string AppTitle() { return TheBackend().properties.Caption; }

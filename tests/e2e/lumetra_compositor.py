@@ -19,16 +19,49 @@ Every compositor class offers the same interface to the tests:
     compositor.kill()                      the compositor dies at once, as in a crash
     compositor.missing(feature)            why a feature ("touch", "scale 2", ...) is absent
 
+Behind every window is a desktop of one colour, DESKTOP, that no window of the viewer shows:
+a client area that lets the desktop through shows it (desktop_colour).
+
 Each input step returns once the compositor has it, in the order given."""
 
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import types
 
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
+
+
+# The desktop behind the windows: sway's and weston's background, a client filling the output on
+# mutter and KWin (start_backdrop). The viewer's pixels never come near it: its scene is grey
+# under a green light on black.
+DESKTOP = (255, 0, 255)
+DESKTOP_CONFIG = "#%02x%02x%02x" % DESKTOP
+
+
+def desktop_colour(p):
+    """A pixel of the desktop, or one blended with it."""
+    return p[0] - p[1] > 48 and p[2] - p[1] > 48
+
+
+# A client whose one window, of the size given, is all DESKTOP (GStreamer's test source in a
+# Wayland sink), started before the viewer so that the viewer's window opens over it. It runs
+# on the suites' own Python, which has GStreamer's bindings (Debian's python3-gi).
+BACKDROP = """
+import sys, gi
+gi.require_version("Gst", "1.0")
+from gi.repository import Gst, GLib
+Gst.init(None)
+Gst.parse_launch(
+    "videotestsrc pattern=solid-color foreground-color=0xff%02x%02x%02x is-live=true ! "
+    "video/x-raw,format=BGRx,width=%%s,height=%%s,framerate=2/1 ! waylandsink"
+    %% tuple(sys.argv[1:3])
+).set_state(Gst.State.PLAYING)
+GLib.MainLoop().run()
+""" % DESKTOP
 
 
 BUS_CONFIG = """<busconfig>
@@ -133,6 +166,16 @@ class Compositor:
                                    start_new_session=True)
         self._processes.append((name, process))
         return process
+
+    def start_backdrop(self):
+        """A client that fills the output with DESKTOP behind every window opened later; returns
+        once the output shows it."""
+        width, height = (round(v) for v in self.layout)
+        self.spawn("backdrop", [sys.executable, "-c", BACKDROP, str(width), str(height)],
+                   env={"WAYLAND_DISPLAY": self.wayland_display})
+        area = width * height * self.scale * self.scale
+        wait_until(lambda: self.screenshot().count(desktop_colour) > area // 2,
+                   what="the desktop's colour on the output")
 
     def process(self, name):
         return dict(self._processes)[name]

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """How a running viewer paces its frames, measured from outside it: frames drawn and frames
-presented from bench/swapcount's live record (an LD_PRELOAD library: every glCallList is a frame
+presented from support/swapcount's live record (an LD_PRELOAD library: every glCallList is a frame
 drawn, the viewer replaying its scene; every glXSwapBuffers or eglSwapBuffers a frame handed to the
 display), processor time and resident memory from /proc. Standard library only; any compositor
 or X server will do.
@@ -12,7 +12,7 @@ or X server will do.
     span.drawn / span.presented, span.cores           # frames drawn per frame presented, cores
     resident_mib(app.process.pid)
 
-$LUMETRA_SWAPCOUNT_LIB names the library (bench/swapcount/libswapcount.so of the build)."""
+$LUMETRA_SWAPCOUNT_LIB names the library (tests/support/swapcount/swapcount.so of the build)."""
 
 import os
 import struct
@@ -21,7 +21,7 @@ import types
 
 from lumetra_e2e import DEFAULT_TIMEOUT, wait_until
 
-DEFAULT_LIB = "build/linux/bench/swapcount/libswapcount.so"
+DEFAULT_LIB = "build/linux/tests/support/swapcount/swapcount.so"
 MAGIC = b"SWAPCNT1"
 # magic, sequence, swaps, first swap ns, latest swap ns, glCallList calls (SwapCount.cpp).
 RECORD = struct.Struct("<8sQQqqQ")
@@ -54,7 +54,7 @@ def resident_mib(pid):
 
 
 class FrameCounter:
-    """bench/swapcount's record for one program, in a file of `directory`."""
+    """tests/support/swapcount's record for one program, in a file of `directory`."""
 
     def __init__(self, directory, name="frames"):
         self.path = os.path.join(directory, name + ".swapcount")

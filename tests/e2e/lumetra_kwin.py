@@ -14,15 +14,18 @@ D-Bus interface. Needs kwin-wayland, Xvfb, xwd and python3-dbus.
 grant, and exec then fails: KWin runs from a copy without it, which it does not need here."""
 
 import json
+import math
 import os
 import shutil
 import subprocess
 
-from lumetra_compositor import Compositor, LineClient, Window
+from lumetra_compositor import Compositor, LineClient, Window, crop, desktop_colour
 from lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
 
 KWIN = "/usr/bin/kwin_wayland"
 LAYOUT = (1024, 768)
+# The output of KWin's window on the X server.
+OUTPUT = "X11-0"
 # Linux key codes, as fake-input sends them.
 KEY_CODES = {"shift": 42, "ctrl": 29, "alt": 56, "F4": 62}
 # The middle of the close button of KWin's title bar (Breeze), from the frame's top-right corner.
@@ -36,6 +39,14 @@ for (var i = 0; i < windows.length; i++) {
     title: w.caption, app_id: String(w.resourceClass), x: client.x, y: client.y,
     width: client.width, height: client.height, frame_x: frame.x, frame_y: frame.y,
     frame_width: frame.width}));
+}
+print("%(marker)s end");
+"""
+
+OUTPUTS = """
+for (var i = 0; i < workspace.numScreens; i++) {
+  var area = workspace.clientArea(KWin.ScreenArea, i, 0);
+  print("%(marker)s " + area.width + " " + area.height);
 }
 print("%(marker)s end");
 """
@@ -71,6 +82,7 @@ class KWin(Compositor):
     def __init__(self, scale=1):
         super().__init__(scale)
         self.layout = LAYOUT
+        self.size = tuple(round(v * scale) for v in LAYOUT)  # the output's pixels
         self.x = None
         self._bus = None
         self._input = None
@@ -78,8 +90,7 @@ class KWin(Compositor):
 
     def _start(self):
         import dbus
-        width, height = (round(v * self.scale) for v in LAYOUT)
-        self.x = XServer(screen="%dx%dx24" % (width, height))
+        self.x = XServer(screen="%dx%dx24" % self.size)
         self.x.start()
         self.on_stop(self.x.stop)
         binary = os.path.join(self.runtime_dir, "kwin_wayland")
@@ -100,6 +111,27 @@ class KWin(Compositor):
         wait_until(lambda: self._bus.name_has_owner("org.kde.KWin"), what="KWin's D-Bus name")
         self._input = LineClient(self, [os.environ["LUMETRA_FAKE_INPUT"]])
         self.on_stop(self._input.close)
+        self.start_backdrop()
+
+    def set_scale(self, scale):
+        """The output's scale, changed at once as KDE's display settings change it (through
+        kscreen-doctor); returns once KWin has it. The output keeps its pixels: the layout
+        shrinks or grows."""
+        env = {"QT_QPA_PLATFORM": "wayland", "KSCREEN_BACKEND": "kwayland",
+               "KSCREEN_BACKEND_INPROCESS": "1"}
+        done = subprocess.run(["kscreen-doctor", "output.%s.scale.%s" % (OUTPUT, scale)],
+                              env=self.env(env), capture_output=True, text=True,
+                              timeout=scaled(DEFAULT_TIMEOUT))
+        if done.returncode != 0:
+            raise RuntimeError("kscreen-doctor failed (%d): %s" % (done.returncode, done.stderr))
+        expected = [v / scale for v in self.size]
+
+        def applied():
+            (area,) = self._script(OUTPUTS)
+            layout = tuple(float(v) for v in area.split())
+            return layout if all(abs(v - e) <= 1 for v, e in zip(layout, expected)) else None
+        self.layout = wait_until(applied, what="KWin to take scale %s" % scale)
+        self.scale = scale
 
     # Scripting: each query is a script of its own whose printed lines carry its marker.
 
@@ -150,7 +182,26 @@ class KWin(Compositor):
         window fills the Xvfb screen from its top-left corner."""
         done = subprocess.run(["xwd", "-root", "-silent"], env=self.x.env(), capture_output=True,
                               timeout=scaled(DEFAULT_TIMEOUT), check=True)
-        return parse_xwd(done.stdout, rect and [round(v * self.scale) for v in rect])
+        if rect is None:
+            return parse_xwd(done.stdout)
+        x, y, width, height = (v * self.scale for v in rect)
+        size = (round(width), round(height))
+        if x == int(x) and y == int(y):
+            return parse_xwd(done.stdout, (int(x), int(y)) + size)
+        # At a fractional scale a window may start at half a pixel of the output, which KWin
+        # puts on one of the pixels beside it: on the one where the client area's own edges
+        # show, not the desktop or the title bar around it.
+        around = (math.floor(x) - 1, math.floor(y) - 1, size[0] + 3, size[1] + 3)
+        shot = parse_xwd(done.stdout, around)
+
+        def foreign(left, top):
+            edge = ([shot.pixel(left + i, top) for i in range(size[0])] +
+                    [shot.pixel(left + i, top + size[1] - 1) for i in range(size[0])] +
+                    [shot.pixel(left, top + j) for j in range(size[1])] +
+                    [shot.pixel(left + size[0] - 1, top + j) for j in range(size[1])])
+            return sum(1 for p in edge if desktop_colour(p) or min(p) > 200)
+        left, top = min(((a, b) for a in (1, 2) for b in (1, 2)), key=lambda c: foreign(*c))
+        return crop(shot, (left, top) + size)
 
     # Input
 

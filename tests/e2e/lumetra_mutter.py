@@ -107,9 +107,10 @@ class Mutter(Compositor):
     name = "mutter"
     wayland_display = "mutter-lumetra"
 
-    def __init__(self, scale=1):
+    def __init__(self, scale=1, scales=()):
+        """scales: those the monitor must offer besides `scale`, to change to live."""
         super().__init__(scale)
-        self.size = SIZES[scale]
+        self.size = SIZES[max((scale,) + tuple(scales))]
         self.layout = (self.size[0] // scale, self.size[1] // scale)
         self._bus = None
         self._session = None
@@ -137,31 +138,39 @@ class Mutter(Compositor):
                                (REMOTE_DESKTOP, SCREEN_CAST, DISPLAY_CONFIG)),
                    what="mutter's D-Bus interfaces")
         if self.scale != 1:
-            self._apply_scale()
+            self._apply_scale(self.scale)
         self._start_remote_desktop()
         self._wake_devices()
+        self.start_backdrop()
 
     def _object(self, service, path, interface):
         import dbus
         return dbus.Interface(self._bus.get_object(service, path), interface)
 
-    def _apply_scale(self):
+    def _apply_scale(self, scale):
         config = self._object(DISPLAY_CONFIG, "/org/gnome/Mutter/DisplayConfig", DISPLAY_CONFIG)
         serial, monitors, _, _ = config.GetCurrentState()
         (connector, _, _, _), modes, _ = monitors[0]
         mode = [m for m in modes if m[6].get("is-current")][0]
         scales = [float(s) for s in mode[5]]
-        if float(self.scale) not in scales:
+        if float(scale) not in scales:
             raise RuntimeError("mutter offers the scales %s for %s, not %s"
-                               % (scales, mode[0], self.scale))
+                               % (scales, mode[0], scale))
         # Method 1: temporary, no confirmation asked.
-        config.ApplyMonitorsConfig(serial, 1, [(0, 0, float(self.scale), 0, True,
+        config.ApplyMonitorsConfig(serial, 1, [(0, 0, float(scale), 0, True,
                                                 [(connector, mode[0], {})])], {})
 
         def applied():
             logical_monitors = config.GetCurrentState()[2]
-            return [float(m[2]) for m in logical_monitors] == [float(self.scale)]
-        wait_until(applied, what="mutter to take scale %s" % self.scale)
+            return [float(m[2]) for m in logical_monitors] == [float(scale)]
+        wait_until(applied, what="mutter to take scale %s" % scale)
+
+    def set_scale(self, scale):
+        """The monitor's scale, changed at once as GNOME's display settings change it; returns
+        once mutter has it."""
+        self._apply_scale(scale)
+        self.scale = scale
+        self.layout = (self.size[0] // scale, self.size[1] // scale)
 
     def _start_remote_desktop(self):
         import dbus

@@ -31,7 +31,7 @@ import subprocess
 import tempfile
 import types
 
-from lumetra_compositor import Window
+from lumetra_compositor import DESKTOP_CONFIG, Window, crop
 from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
@@ -93,8 +93,9 @@ def walk_views(node):
 class Sway:
     """sway on the headless backend with the pixman renderer, one output of `size` pixels at
     `scale` (so size / scale layout pixels), for as long as the `with` block runs. Floating
-    windows get no border, so a screenshot of a client area holds only the client's pixels.
-    `config` adds lines to sway's configuration."""
+    windows get no border, so a screenshot of a client area holds only the client's pixels; the
+    output's background is lumetra_compositor's DESKTOP. `config` adds lines to sway's
+    configuration."""
 
     def __init__(self, size=(800, 600), scale=1, xwayland=True, config=()):
         self.size = size
@@ -111,6 +112,7 @@ class Sway:
         self._pointers = []
         self._keyboards = []
         self._programs = []  # lumetra_e2e.Program appends itself here
+        self._output_scales = []  # (rect, scale, name) of each output once they changed
 
     def __enter__(self):
         self.start()
@@ -149,6 +151,7 @@ class Sway:
         lines = ["output %s resolution %dx%d scale %s" % (OUTPUT, self.size[0], self.size[1],
                                                           self.scale),
                  "default_floating_border none",
+                 "output * bg %s solid_color" % DESKTOP_CONFIG,
                  "xwayland %s" % ("enable" if self.xwayland else "disable")] + self.config
         config = os.path.join(self.runtime_dir, "config")
         with open(config, "w") as f:
@@ -181,6 +184,45 @@ class Sway:
         rect = wait_until(outputs, what="sway's output")[0]["rect"]
         self.layout = (rect["width"], rect["height"])
         wait_until(self._renders, what="sway to render its output")
+
+    # Outputs changed while clients run, as in a desktop's display settings.
+
+    def set_scale(self, scale, output=OUTPUT):
+        """The output's scale, changed at once; returns once sway has it (sway 1.7 tells clients
+        the next integer, having no fractional-scale protocol)."""
+        self.swaymsg("output", output, "scale", str(scale))
+        wait_until(lambda: self._output(output)["scale"] == float(scale),
+                   what="sway to take scale %s on %s" % (scale, output))
+        self._read_layout()
+        if output == OUTPUT:
+            self.scale = scale
+
+    def add_output(self, scale):
+        """A second headless output, as large as the first and right of it, at `scale`; returns
+        its name once sway shows it."""
+        before = {o["name"] for o in self.outputs()}
+        # The first output stays at the layout's origin, where pointer positions count from.
+        self.swaymsg("output", OUTPUT, "position", "0", "0")
+        self.swaymsg("create_output")
+        name = wait_until(lambda: [o["name"] for o in self.outputs() if o["name"] not in before],
+                          what="sway to make an output")[0]
+        self.swaymsg("output", name, "resolution", "%dx%d" % tuple(self.size), "position",
+                     str(self.layout[0]), "0", "scale", str(scale))
+        wait_until(lambda: self._output(name)["scale"] == float(scale)
+                   and self._output(name)["rect"]["x"] == self.layout[0],
+                   what="sway to place %s" % name)
+        self._read_layout()
+        return name
+
+    def _output(self, name):
+        return [o for o in self.outputs() if o["name"] == name][0]
+
+    def _read_layout(self):
+        # The layout spans every output; a capture takes the scale of the output it is on.
+        rects = [(o["rect"], o["scale"], o["name"]) for o in self.outputs() if o.get("active")]
+        self.layout = (max(r["x"] + r["width"] for r, _, _ in rects),
+                       max(r["y"] + r["height"] for r, _, _ in rects))
+        self._output_scales = rects
 
     def _renders(self):
         # Without buffers for its output (no /dev/shm, say) sway runs on but never shows a
@@ -393,11 +435,33 @@ class Sway:
         """The composited output's pixels in (x, y, width, height) of the layout, or all of it,
         at the output's scale (a scale 2 output gives twice the width and height)."""
         args = ["grim", "-t", "ppm"]
+        output = self._output_at(rect) if rect is not None else None
+        if output is not None and output[1] != int(output[1]):
+            # grim resamples a rectangle at a fractional scale, blending its last column and row
+            # with what lies beyond: the output is taken whole, as it shows, and cut.
+            origin, scale, name = output
+            picture = self._grim(args + ["-o", name])
+            x, y = (round((v - o) * scale) for v, o in zip(rect[:2], (origin["x"], origin["y"])))
+            return crop(picture, (x, y, round(rect[2] * scale), round(rect[3] * scale)))
         if rect is not None:
             args += ["-g", "%d,%d %dx%d" % tuple(rect)]
+            if output is not None:
+                args += ["-s", str(output[1])]
+        return self._grim(args)
+
+    def _grim(self, args):
         done = subprocess.run(args + ["-"], env=self.env(), capture_output=True,
                               timeout=scaled(DEFAULT_TIMEOUT), check=True)
         return parse_ppm(done.stdout)
+
+    def _output_at(self, rect):
+        """(rect, scale, name) of the output that `rect` of the layout starts on, once the
+        outputs changed (None before)."""
+        for output in self._output_scales:
+            r = output[0]
+            if r["x"] <= rect[0] < r["x"] + r["width"] and r["y"] <= rect[1] < r["y"] + r["height"]:
+                return output
+        return None
 
     # XServer's waits on pictures, with a rectangle of the layout where it takes a window:
     # wait_for_picture(rect, predicate, what, timeout), wait_for_change(rect, previous, ...).

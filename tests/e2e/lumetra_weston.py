@@ -21,6 +21,7 @@ import signal
 import subprocess
 import tempfile
 
+from lumetra_compositor import DESKTOP
 from lumetra_e2e import DEFAULT_TIMEOUT, parse_xwd, scaled, wait_until
 from lumetra_sway import parse_ppm
 
@@ -59,6 +60,10 @@ class Weston:
         self._log = tempfile.TemporaryFile()
         test.addCleanup(self._log.close)
         self._programs = []
+        # The shell's background is the suites' desktop colour.
+        config = os.path.join(self.runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nbackground-color=0xff%02x%02x%02x\n" % DESKTOP)
         if x_server is None:
             backend = ["--backend=headless-backend.so", "--debug"]
             compositor_env = self._own_env()
@@ -68,7 +73,7 @@ class Weston:
             x_server.xdotool("mousemove", SIZE[0] + 32, SIZE[1] + 32)
             compositor_env = self._own_env({"DISPLAY": x_server.display})
         self._process = subprocess.Popen(
-            ["weston"] + backend + ["--use-pixman", "--socket=" + SOCKET,
+            ["weston", "--config=" + config] + backend + ["--use-pixman", "--socket=" + SOCKET,
                                     "--width=%d" % SIZE[0], "--height=%d" % SIZE[1],
                                     "--scale=%d" % scale, "--idle-time=0"],
             env=compositor_env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
@@ -116,7 +121,11 @@ class Weston:
         subprocess.run(["weston-screenshooter"], env=self.env(), cwd=shots, check=True,
                        capture_output=True, timeout=scaled(10))
         (name,) = os.listdir(shots)
-        ppm = subprocess.run(["convert", os.path.join(shots, name), "ppm:-"], check=True,
+        # The picture as shown: the capture passes a buffer's unused byte through as its alpha
+        # (0 for an XRGB window, which the output shows opaque), and the conversion would turn
+        # such pixels white.
+        ppm = subprocess.run(["convert", os.path.join(shots, name), "-alpha", "off", "ppm:-"],
+                             check=True,
                              capture_output=True, timeout=scaled(10)).stdout
         shutil.rmtree(shots)
         return parse_ppm(ppm)
@@ -294,6 +303,7 @@ class WestonDesktop:
             "close": "weston has no binding that asks a window to close",
             "scale 2": "weston's x11 backend is checked at scale 1; scale 2 headless",
             "fractional scale": "weston 10 offers no wp_fractional_scale_v1",
+            "live scale": "weston 10 changes no output's scale while it runs",
         }.get(feature)
 
 

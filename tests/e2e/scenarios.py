@@ -93,6 +93,15 @@ def assert_front_face_edge_colours(test, picture, inset=2):
                                      % (edge, point, channel, want, got))
 
 
+def assert_sharp(test, picture):
+    """Across the middle row of the unrotated cube's face, each pixel is either the face's or the
+    black background's: a picture drawn at the size shown, not one resampled to it."""
+    left, top, right, bottom = silhouette(picture)
+    row = picture.rows[(top + bottom) // 2][max(0, left - 3):right + 4]
+    blurred = [p for p in row if p != (0, 0, 0) and p[1] < 120]
+    test.assertEqual(blurred, [], "colours between the face and the background")
+
+
 class ViewerSession:
     """What every platform's session shares. Subclasses set `app` (a lumetra_e2e.Program) and
     `client`, and implement capture(), move(point), press(button), release(button) and
@@ -276,3 +285,80 @@ class ViewerScenarios:
         self.s.touch_drag(*SPIN_DRAG)
         self.s.wait_for_change(self.s.first, "the cube to turn")
         self.s.assert_spinning()
+
+
+class LiveScaleScenarios:
+    """An output's scale changed while the viewer runs, as a user changes it in the desktop's
+    settings, on the platforms that can. The TestCase's setUp makes self.s and shows the main
+    window; beside the ViewerSession interface, self.s gives:
+
+        s.scale                  the output's scale now
+        s.live_scales            the scales to change to in turn, after the one it started at
+        s.change_scale(scale)    the output's scale changed; returns once the compositor has it,
+                                 the client area found again (s.client follows the scale)
+        s.buffer_size()          (width, height) of the buffer the viewer gave the compositor last
+        s.buffer_scale(scale)    the scale the compositor asks buffers to have at that scale
+        s.pixel_exact(scale)     whether the compositor shows such a buffer pixel for pixel
+        s.move_to_new_output(scale)   the window moved to a new output of that scale (returns
+                                 once the client area is found there); unittest.SkipTest where
+                                 the compositor makes no outputs
+        s.move_to_first_output()     and back
+    """
+
+    def settled_at(self, zoom):
+        """The picture once the unrotated cube shows at `zoom` and the viewer drew all it was
+        given. Where the compositor resamples the buffer to the output (at a scale it cannot ask
+        buffers at), the client area's outermost pixels blend with the desktop around it: the
+        picture is judged inside them."""
+        margin = 0 if self.s.pixel_exact(self.s.scale) else 1
+        holds = cube_of_scale(zoom, self.s.client - 2 * margin)
+
+        def judged(picture):
+            inner = type(picture)(picture.width - 2 * margin, picture.height - 2 * margin,
+                                  [row[margin:picture.width - margin]
+                                   for row in picture.rows[margin:picture.height - margin]])
+            return holds(inner)
+        self.s.wait_for_picture(judged, "the cube at scale %g" % zoom)
+        picture = self.s.settled()
+        self.assertTrue(judged(picture), "the cube went on from scale %g" % zoom)
+        return picture
+
+    def assert_drawn_at(self, scale, zoom):
+        """The picture at the output's scale: a buffer of the client's logical size at the scale
+        the compositor asks for, drawn (sharp where shown pixel for pixel) with the face where the
+        scene puts it, unrotated at `zoom`."""
+        picture = self.settled_at(zoom)
+        side = round(CLIENT * self.s.buffer_scale(scale))
+        self.assertEqual(self.s.buffer_size(), (side, side), "the buffer's size")
+        if self.s.pixel_exact(scale):
+            assert_sharp(self, picture)
+        return picture
+
+    def test_a_scale_changed_live_redraws_at_it_and_drags_and_spins_go_on(self):
+        for scale in self.s.live_scales:
+            with self.subTest(scale=scale):
+                self.s.change_scale(scale)
+                self.assert_drawn_at(scale, 1.0)
+                # Positions are the client's pixels at any scale: up by half its height makes
+                # the cube 1.5 times larger, and down by a third of it takes that back.
+                self.s.drag((150, 290), (150, 140), keys=("shift",))
+                self.settled_at(1.5)
+                self.s.drag((150, 140), (150, 240), keys=("shift",))
+                self.settled_at(1.0)
+        # A drag still turns the cube, and its spin goes on through further changes.
+        before = self.s.capture()
+        self.s.drag(*SPIN_DRAG)
+        self.s.wait_for_change(before, "the cube to turn")
+        for scale in (self.s.live_scales[0], self.s.live_scales[-1]):
+            with self.subTest(spinning_at=scale):
+                self.s.change_scale(scale, spinning=True)
+                self.s.assert_spinning()
+
+    def test_the_window_moved_to_an_output_of_another_scale_redraws_at_it(self):
+        scale = self.s.live_scales[0]
+        self.s.move_to_new_output(scale)
+        self.assert_drawn_at(scale, 1.0)
+        self.s.drag((150, 290), (150, 140), keys=("shift",))
+        self.settled_at(1.5)
+        self.s.move_to_first_output()
+        self.assert_drawn_at(1, 1.5)

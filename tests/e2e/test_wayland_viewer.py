@@ -4,17 +4,20 @@ Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter
 weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
 id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
 edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, the
-set-up failures. On sway also sizes the compositor proposes, tiling, a hidden window's close, the
-fatal box when EGL has no configuration, libdecor's title bar where sway asks the window to draw its
-own (`border csd`); and libdecor's title bar under weston, which offers no xdg-decoration, with its
-close button (weston on an Xvfb, clicked through the X server's pointer). On weston also its
-bindings that maximise and fullscreen a fixed-size window; on KWin a Shift drag across a live
-change of the output's scale.
+set-up failures, and no pixel of the coloured desktop behind the window in its client area. On
+sway, mutter and KWin the output's scale changed live (scenarios.LiveScaleScenarios). On sway also
+a move between outputs of scales 1 and 2, sizes the compositor proposes, tiling, a hidden window's
+close, the fatal box when EGL has no configuration, libdecor's title bar where sway asks the window
+to draw its own (`border csd`); and libdecor's title bar under weston, which offers no
+xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's pointer).
+On weston also its bindings that maximise and fullscreen a fixed-size window; on KWin a Shift drag
+across a live change of the output's scale.
 
 The viewer is $LUMETRA_BINARY; $LUMETRA_VIRTUAL_POINTER drives sway's pointer,
 $LUMETRA_FAKE_INPUT KWin's input, and $LUMETRA_EGL_FAULT_LIB (tests/support/egl-fault) makes an
 EGL call fail. Exits with status 77 (skipped) where the compositor is not installed."""
 
+import math
 import os
 import re
 import signal
@@ -32,10 +35,12 @@ import lumetra_sway  # noqa: E402
 import lumetra_weston  # noqa: E402
 from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
                          scaled, stop_icon, wait_until)
+from lumetra_compositor import desktop_colour  # noqa: E402
 from lumetra_sway import Sway, content_rect  # noqa: E402
 from lumetra_weston import Weston, weston_missing  # noqa: E402
 from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
-from scenarios import (ViewerScenarios, ViewerSession, assert_lit_front_face_on_black,  # noqa: E402
+from scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
+                       ViewerSession, assert_lit_front_face_on_black, assert_sharp,
                        cube_of_scale)
 from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
 from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
@@ -90,12 +95,20 @@ DRAG_MOTIONS = 300
 PARKED = (-60, -60)
 
 
+# The scales each compositor that can change its outputs' scale live goes through, from 1.
+LIVE_SCALES = {"sway": (2, 1.5, 1), "mutter": (2, 1), "kwin": (2, 1.5, 1.25, 1)}
+
+
+# Each compositor at a scale, live: with the outputs it changes to LIVE_SCALES.
 COMPOSITORS = {
-    "sway": (lambda scale: Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale), scale=scale,
-                                xwayland=False), lumetra_sway.sway_missing),
-    "mutter": (lambda scale: lumetra_mutter.Mutter(scale=scale), lumetra_mutter.mutter_missing),
-    "kwin": (lambda scale: lumetra_kwin.KWin(scale=scale), lumetra_kwin.kwin_missing),
-    "weston": (lambda scale: lumetra_weston.WestonDesktop(scale=scale), weston_missing),
+    "sway": (lambda scale, live=False: Sway(size=(LAYOUT[0] * scale, LAYOUT[1] * scale),
+                                            scale=scale, xwayland=False),
+             lumetra_sway.sway_missing),
+    "mutter": (lambda scale, live=False: lumetra_mutter.Mutter(
+        scale=scale, scales=LIVE_SCALES["mutter"] if live else ()), lumetra_mutter.mutter_missing),
+    "kwin": (lambda scale, live=False: lumetra_kwin.KWin(scale=scale), lumetra_kwin.kwin_missing),
+    "weston": (lambda scale, live=False: lumetra_weston.WestonDesktop(scale=scale),
+               weston_missing),
 }
 COMPOSITOR = "sway"  # set from the command line
 
@@ -144,10 +157,10 @@ class Session(ViewerSession):
     """The viewer on a compositor of its own (COMPOSITOR) at `scale`; main_window() waits for its
     first frame."""
 
-    def __init__(self, test, scale=1, env=None):
+    def __init__(self, test, scale=1, env=None, live=False):
         self.scale = scale
         self.client = round(CLIENT * scale)
-        self.compositor = COMPOSITORS[COMPOSITOR][0](scale)
+        self.compositor = COMPOSITORS[COMPOSITOR][0](scale, live)
         self.compositor.start()
         test.addCleanup(self.compositor.stop)
         if hasattr(self.compositor, "ready_seat"):
@@ -219,6 +232,95 @@ class Session(ViewerSession):
         """The compositor's windows titled as the main one, where it names its windows."""
         return self.compositor.windows(MAIN) if hasattr(self.compositor, "windows") else None
 
+    # Live changes of the output (scenarios.LiveScaleScenarios)
+
+    @property
+    def live_scales(self):
+        return LIVE_SCALES[COMPOSITOR]
+
+    def change_scale(self, scale, spinning=False):
+        self.compositor.set_scale(scale)
+        if COMPOSITOR == "sway":
+            # sway leaves a floating window where it was, now partly off a smaller output: the
+            # user brings it back, to the middle, at even layout pixels: whole pixels of the
+            # output at 1.5 (at a half pixel sway resamples the window's edges with the desktop).
+            x, y = ((int(side) - CLIENT) // 4 * 2 for side in self.compositor.layout)
+            self.compositor.swaymsg('[title="Lumetra"] move position %d %d' % (x, y))
+        self.shown_at(scale, spinning)
+
+    def shown_at(self, scale, spinning=False):
+        """The client area found again once the window shows at `scale`. Where the compositor
+        names no windows it is found by the unrotated cube: a spinning one is watched in the
+        whole output, where nothing else moves."""
+        self.scale = scale
+        self.client = round(CLIENT * scale)
+        if self.windows() is None:
+            if spinning:
+                self.rect = None
+                return
+            self.window = self.compositor.main_window(MAIN, self.client, timeout=60)
+        else:
+            # Two looks in a row that agree: the compositor may move the window once more.
+            seen = [None]
+
+            def placed():
+                rect = self.compositor.main_window(MAIN, self.client).rect
+                same, seen[0] = rect == seen[0], rect
+                return same and rect[2:] == (CLIENT, CLIENT)
+            wait_until(placed, what="the window to settle at scale %s" % scale)
+            self.window = self.compositor.main_window(MAIN, self.client)
+        self.rect = self.window.rect
+        if not spinning:
+            self.park()
+
+    def buffer_scale(self, scale):
+        # Without a fractional-scale protocol the compositor asks for the next integer scale.
+        return scale if not self.compositor.missing("fractional scale") else math.ceil(scale)
+
+    def pixel_exact(self, scale):
+        return self.buffer_scale(scale) == scale
+
+    def buffer_size(self):
+        """(width, height) of the buffer attached to the window's surface last, from the
+        viewer's protocol log (Mesa's software renderer hands over shared-memory buffers)."""
+        log = self.app.stderr()
+        surface = re.findall(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)[0]
+        sizes, attached = {}, None
+        for m in re.finditer(r"create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),|"
+                             r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", log):
+            if m.group(1):
+                sizes[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+            elif m.group(4) == surface:
+                attached = sizes.get(m.group(5))
+        return attached
+
+    def move_to_new_output(self, scale):
+        if COMPOSITOR != "sway":
+            raise unittest.SkipTest("only sway makes outputs here")
+        self.second_output = self.compositor.add_output(scale)
+        self.move_to_output(self.second_output, scale)
+
+    def move_to_first_output(self):
+        self.move_to_output(lumetra_sway.OUTPUT, 1)
+
+    def move_to_output(self, output, scale):
+        # The focus stays on the output the window left, as sway's own binding leaves it.
+        self.compositor.swaymsg('[title="Lumetra"] move container to output %s' % output)
+        self.compositor.swaymsg('[title="Lumetra"] focus')
+        wait_until(lambda: self.window_on(output), what="the window to move to %s" % output)
+        self.shown_at(scale)
+
+    def window_on(self, output):
+        def outputs_of(node, output_name=None):
+            if node.get("type") == "output":
+                output_name = node["name"]
+            if node.get("name") is not None and re.search(MAIN, node["name"]) and node.get(
+                    "pid") is not None:
+                yield output_name
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from outputs_of(child, output_name)
+        return output in list(outputs_of(self.compositor.tree()))
+
 
 def attached_buffers(log):
     """The sizes of the buffers the viewer attached to its window's surface, in order, from its
@@ -272,6 +374,43 @@ class MainWindow(ViewerScenarios, unittest.TestCase):
         self.assertEqual(self.s.rect[2:], (CLIENT, CLIENT))
 
 
+class Opacity(unittest.TestCase):
+    def test_the_desktop_behind_the_window_never_shows_through_its_client_area(self):
+        # The scene clears to black with alpha 0: a buffer whose alpha reaches the compositor
+        # lets the desktop's colour through wherever the cube is not. So it is on a driver that
+        # offers only configurations with alpha too.
+        for name, env in [("opaque configurations", None),
+                          ("configurations with alpha alone", egl_fault("alpha-only"))]:
+            with self.subTest(name):
+                self.assert_opaque(Session(self, env=env))
+
+    def assert_opaque(self, s):
+        s.window = s.compositor.main_window(MAIN, s.client, timeout=60)
+        s.rect = s.window.rect
+        s.park()
+        output = s.compositor.screenshot()
+        self.assertGreater(output.count(desktop_colour), output.width * output.height // 4,
+                           "no desktop of that colour around the window")
+        first = s.wait_for_picture(lambda p: p.count(lit) > 0, "the first frame")
+        s.drag(*SPIN_DRAG)
+        s.wait_for_change(first, "the cube to turn")
+        pictures = [first]
+        for _ in range(3):
+            pictures.append(s.wait_for_change(pictures[-1], "the cube to go on turning"))
+        for i, picture in enumerate(pictures):
+            through = picture.count(desktop_colour)
+            self.assertEqual(through, 0, "the desktop shows through %d pixels of picture %d"
+                             % (through, i))
+        s.compositor.stop()
+
+
+class LiveScale(LiveScaleScenarios, unittest.TestCase):
+    def setUp(self):
+        skip_without(self, "live scale")
+        self.s = Session(self, env={"WAYLAND_DEBUG": "client"}, live=True)
+        self.s.main_window()
+
+
 class Coalescing(unittest.TestCase):
     def test_a_burst_of_motions_moves_once_per_drag_and_never_across_a_button(self):
         # Two Shift-drags in small steps queue up while the viewer is stopped; it then reads
@@ -323,10 +462,8 @@ class ScaledOutput(unittest.TestCase):
         # Drawn at 450 x 450, not 300 x 300 stretched: the face's colours are the scene's, and
         # its edges are sharp, each pixel either the face's or the background's black.
         assert_lit_front_face_on_black(self, picture, 450)
+        assert_sharp(self, picture)
         left, top, right, bottom = silhouette(picture)
-        row = picture.rows[(top + bottom) // 2][left - 3:right + 4]
-        blurred = [p for p in row if p != (0, 0, 0) and p[1] < 120]
-        self.assertEqual(blurred, [], "colours between the face and the background")
         # Whatever the light's colour: the face's outermost pixel on each side, across its middle,
         # is the face's own colour, as the pixel three further in shows it.
         cx, cy = (left + right) // 2, (top + bottom) // 2
@@ -651,6 +788,9 @@ class WithoutServerDecorations(unittest.TestCase):
         client = crop(shot, x0, y0, CLIENT)
         self.assertTrue(cube_of_scale(1.0)(client), "not the unrotated cube in 300 x 300")
         self.assertEqual(client.pixel(5, 5), (0, 0, 0))
+        # Over the desktop's colour, and none of it in the client area.
+        self.assertGreater(shot.count(desktop_colour), shot.width * shot.height // 4)
+        self.assertEqual(client.count(desktop_colour), 0, "the desktop shows through")
         self.assert_title_bar(shot, x0, x0 + CLIENT, y0)
         self.assertTrue(app.running(), app.stderr())
 

@@ -4,7 +4,7 @@ GPU: the picture keeps up with the pointer and the last frame comes promptly aft
 
 Xvfb never waits for a display, so the swaps are paced by $LUMETRA_SWAP_PACING_LIB (LD_PRELOAD:
 each glXSwapBuffers returns at the next 1/60 s boundary) and counted from outside by
-$LUMETRA_SWAPCOUNT_LIB (bench/swapcount: a live record of the swaps and of when the latest one
+$LUMETRA_SWAPCOUNT_LIB (support/swapcount: a live record of the swaps and of when the latest one
 returned). The mouse is $LUMETRA_MOTION_BURST playing XTest motions at a fixed rate, then the
 release, and reporting when it sent the release and how well it kept its schedule. Each scaling step paints once; a viewer that
 painted every queued motion would fall further behind at every frame (2 s of a 125 Hz mouse leave
@@ -24,7 +24,7 @@ from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # n
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 PACING_LIB = os.environ.get("LUMETRA_SWAP_PACING_LIB", "build/linux/tests/support/swap-pacing.so")
 COUNTER_LIB = os.environ.get("LUMETRA_SWAPCOUNT_LIB",
-                             "build/linux/bench/swapcount/libswapcount.so")
+                             "build/linux/tests/support/swapcount/swapcount.so")
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 
 REFRESH_HZ = 60
@@ -51,7 +51,7 @@ def joined(name, value, separator):
 
 
 class SwapRecord:
-    """bench/swapcount's live record: (swaps, CLOCK_MONOTONIC seconds of the latest swap)."""
+    """support/swapcount's live record: (swaps, CLOCK_MONOTONIC seconds of the latest swap)."""
 
     def __init__(self, path):
         self.path = path

@@ -6,11 +6,14 @@
 //   eglCreateWindowSurface  EGL_NO_SURFACE
 //   eglCreateContext        EGL_NO_CONTEXT
 //   eglMakeCurrent          EGL_FALSE when a context is to be made current (releasing still works)
+// or, for LUMETRA_EGL_FAULT=alpha-only, makes eglChooseConfig find only the configurations with
+// alpha, as a driver that offers no opaque one.
 #include <EGL/egl.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,7 +39,27 @@ extern "C" EGLBoolean eglChooseConfig(EGLDisplay display, const EGLint* attribut
     return EGL_TRUE;
   }
   using Call = EGLBoolean (*)(EGLDisplay, const EGLint*, EGLConfig*, EGLint, EGLint*);
-  return Real<Call>("eglChooseConfig")(display, attributes, configs, size, count);
+  const Call real = Real<Call>("eglChooseConfig");
+  using GetAttribute = EGLBoolean (*)(EGLDisplay, EGLConfig, EGLint, EGLint*);
+  const GetAttribute attribute = Real<GetAttribute>("eglGetConfigAttrib");
+  if (!Faulty("alpha-only") || count == nullptr)
+    return real(display, attributes, configs, size, count);
+  EGLint all = 0;
+  if (!real(display, attributes, nullptr, 0, &all)) return EGL_FALSE;
+  std::vector<EGLConfig> found(static_cast<size_t>(all > 0 ? all : 0));
+  if (!real(display, attributes, found.data(), all, &all)) return EGL_FALSE;
+  *count = 0;
+  for (EGLint i = 0; i < all; ++i) {
+    EGLint alpha = 0;
+    attribute(display, found[static_cast<size_t>(i)], EGL_ALPHA_SIZE, &alpha);
+    if (alpha == 0) continue;
+    if (configs != nullptr) {
+      if (*count >= size) break;
+      configs[*count] = found[static_cast<size_t>(i)];
+    }
+    ++*count;
+  }
+  return EGL_TRUE;
 }
 
 extern "C" EGLSurface eglCreateWindowSurface(EGLDisplay display, EGLConfig config,

@@ -3,7 +3,7 @@
 // refresh period (1/60 s, or 1/$LUMETRA_SWAP_PACING_HZ), as a swap does on a desktop whose driver
 // waits for the display. Xvfb never waits, so without it a program that paints once per event
 // never falls behind its input there. It calls the real swap first and then sleeps, so that a
-// counter preloaded ahead of it (bench/swapcount) sees the swap return when a paced one would.
+// counter preloaded ahead of it (support/swapcount) sees the swap return when a paced one would.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <time.h>

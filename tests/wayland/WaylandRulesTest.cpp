@@ -39,8 +39,8 @@ TEST(WaylandPixelFormat, WhatMeetsTheProgramsRequest) {
       {"5/6/5 is 16 colour bits", Config(2, 5, 6, 5, 8, 16), true},
       {"depth 32 with stencil", Config(3, 8, 8, 8, 8, 32, 8), true},
       {"10 bits a channel", Config(4, 10, 10, 10, 8, 24), true},
-      {"no alpha: some compositors show it white", Config(5, 8, 8, 8, 0, 24), false},
-      {"alpha 2", Config(6, 10, 10, 10, 2, 24), false},
+      {"no alpha", Config(5, 8, 8, 8, 0, 24), true},
+      {"alpha 2", Config(6, 10, 10, 10, 2, 24), true},
       {"15 colour bits", Config(7, 5, 5, 5, 8, 24), false},
       {"depth 15", Config(8, 8, 8, 8, 8, 15), false},
       {"no depth", Config(9, 8, 8, 8, 8, 0), false},
@@ -65,22 +65,45 @@ TEST(WaylandPixelFormat, TheBestOfTheConfigurationsThatMeetTheRequest) {
     t.slow = true;
   });
   const EglConfigTraits wide = Config(7, 10, 10, 10, 8, 24);
+  const EglConfigTraits opaque565 = Config(8, 5, 6, 5, 0, 16);
+  const EglConfigTraits x888deep = Config(9, 8, 8, 8, 0, 32, 8);
+  const EglConfigTraits wide2 = Config(10, 10, 10, 10, 2, 24);
+  const EglConfigTraits x888slow = With(x888, [](EglConfigTraits& t) { t.slow = true; });
+  const EglConfigTraits multisampled = With(x888, [](EglConfigTraits& t) { t.samples = 4; });
   struct Case {
     const char* what;
     std::vector<EglConfigTraits> configs;
-    int best;  // index, -1 for none
+    int best;         // index, -1 for none
+    bool opaquePass;  // of the best
   } cases[] = {
-      {"none offered", {}, -1},
-      {"none meets it", {x888}, -1},
-      {"8 bits a channel before 5/6/5", {rgb565, plain}, 1},
-      {"8 bits a channel before 10", {wide, plain}, 1},
-      {"depth 24 before 32", {deep, plain}, 1},
-      {"no stencil before stencil", {stencil, plain}, 1},
-      {"a slow one last", {slow, rgb565}, 1},
-      {"the earlier of equals", {plain, With(plain, [](EglConfigTraits& t) { t.id = 9; })}, 0},
-      {"only a deeper one", {x888, deep}, 1},
+      {"none offered", {}, -1, false},
+      {"none meets it", {multisampled}, -1, false},
+      {"without alpha before with alpha", {plain, x888}, 1, false},
+      {"without alpha before a closer depth buffer", {plain, x888deep}, 1, false},
+      {"without alpha, whatever comes first", {x888, plain}, 0, false},
+      {"8 bits a channel with alpha before 5/6/5 without", {opaque565, plain}, 1, true},
+      {"with alpha where nothing else is offered", {deep}, 0, true},
+      {"8 bits a channel before 5/6/5", {rgb565, plain}, 1, true},
+      {"8 bits a channel before 10", {wide, plain}, 1, true},
+      {"fewer alpha bits at the same colour", {wide, wide2}, 1, true},
+      {"depth 24 before 32", {deep, plain}, 1, true},
+      {"no stencil before stencil", {stencil, plain}, 1, true},
+      {"a slow one last", {slow, rgb565}, 1, true},
+      {"a slow one last, alpha or not", {x888slow, plain}, 1, true},
+      {"the earlier of equals",
+       {plain, With(plain, [](EglConfigTraits& t) { t.id = 9; })},
+       0,
+       true},
+      {"only a deeper one", {multisampled, deep}, 1, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(Wayland::BestConfig(c.configs, request), c.best) << c.what;
+  for (const Case& c : cases) {
+    const int best = Wayland::BestConfig(c.configs, request);
+    EXPECT_EQ(best, c.best) << c.what;
+    if (best >= 0 && best == c.best) {
+      EXPECT_EQ(Wayland::NeedsOpaquePass(c.configs[static_cast<size_t>(best)]), c.opaquePass)
+          << c.what;
+    }
+  }
 }
 
 TEST(WaylandDpi, DesignSizeInLogicalPixels) {

@@ -116,8 +116,9 @@ class Firefox(ContextLossScenarios, unittest.TestCase):
 
 class Contexts(unittest.TestCase):
     def test_once_the_window_draws_only_its_own_webgl_context_is_alive(self):
-        # Every WebGL context the page makes is kept, from before its first script; the probe
-        # that asks whether the browser gives WebGL at all must have let its own go.
+        # Every WebGL context the page makes is kept, from before its first script: whatever asks
+        # whether the browser gives WebGL at all (the window's own context does now) leaves no
+        # other context alive.
         server = PageServer(WEB_BUILD).__enter__()
         self.addCleanup(server.__exit__, None, None, None)
         browser = Browser().__enter__()
@@ -134,7 +135,7 @@ class Contexts(unittest.TestCase):
             " window.lumetraContexts.filter(c => !c.isContextLost()).length,"
             " window.lumetraContexts.filter(c => !c.isContextLost() &&"
             " c.canvas === document.getElementById('lumetra')).length]")
-        self.assertGreaterEqual(made, 2, "no probe context was seen: the test proves nothing")
+        self.assertGreaterEqual(made, 1, "no context was seen: the test proves nothing")
         self.assertEqual((alive, windows), (1, 1), "%d contexts made" % made)
 
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// libswapcount: an LD_PRELOAD library that counts a program's swaps (glXSwapBuffers on X11,
+// swapcount: an LD_PRELOAD library that counts a program's swaps (glXSwapBuffers on X11,
 // eglSwapBuffers on Wayland, where each commits a frame to the compositor) and its draws
 // (glCallList, which the viewer and the cube references call once a frame), so that every program
 // of the benchmark is counted the same way and from outside its own code.
@@ -15,7 +15,10 @@
 //   32 CLOCK_MONOTONIC nanoseconds when the latest swap returned
 //   40 draws (glCallList calls) so far
 //   48 CLOCK_PROCESS_CPUTIME_ID nanoseconds (all threads) when the first swap returned
-// Swaps reached through glXGetProcAddress(ARB) are counted too.
+// Swaps reached through glXGetProcAddress(ARB) are counted too. A program that reaches its swap
+// through pointers of its own (SDL looks eglSwapBuffers and glXSwapBuffers up in the handle it
+// opened, past any preloaded library) records each swap itself: it looks up swapcount_swapped
+// with dlsym(RTLD_DEFAULT) and calls it after every swap has returned.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -119,6 +122,8 @@ __GLXextFuncPtr CountedProcAddress(const char* forward, const GLubyte* procName)
 }  // namespace
 
 extern "C" {
+
+__attribute__((visibility("default"))) void swapcount_swapped() { RecordSwap(); }
 
 __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLXDrawable drawable) {
   static const SwapBuffersFn real = Next<SwapBuffersFn>("glXSwapBuffers");
