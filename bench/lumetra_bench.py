@@ -19,9 +19,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from lumetra_e2e import WaitTimeout, XServer  # noqa: E402,F401
-import lumetra_sway  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from harness.lumetra_e2e import WaitTimeout, XServer  # noqa: E402,F401
+from harness import lumetra_sway  # noqa: E402
 
 RECORD = struct.Struct("<8sQQqqQq")
 MAGIC = b"SWAPCNT1"

@@ -15,7 +15,7 @@
 #                                        Set when configuring, it stretches ctest's own limit per
 #                                        test (TIMEOUT) too.
 #
-# The Python tests read both in tests/e2e/lumetra_e2e.py (scaled()), the C++ tests in
+# The Python tests read both in tests/harness/lumetra_e2e.py (scaled()), the C++ tests in
 # tests/support/TestTimeouts.h (ScaledTimeout()). A deadline only bounds a wait for an event, so
 # a larger factor never slows a passing run.
 

@@ -19,9 +19,9 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BENCH = os.path.join(ROOT, "bench")
 BUILD = os.environ.get("LUMETRA_BENCH_BUILD", os.path.join(ROOT, "build", "linux"))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from lumetra_e2e import scaled  # noqa: E402
-from lumetra_sway import sway_missing  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+from harness.lumetra_e2e import scaled  # noqa: E402
+from harness.lumetra_sway import sway_missing  # noqa: E402
 
 
 def scripts():

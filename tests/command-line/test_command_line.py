@@ -9,10 +9,9 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from lumetra_e2e import Program, XServer, scaled  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, scaled  # noqa: E402
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 VERSION = os.environ["LUMETRA_VERSION"]

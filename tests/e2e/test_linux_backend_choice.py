@@ -19,10 +19,11 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-import lumetra_sway  # noqa: E402
-from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
-from lumetra_sway import Sway  # noqa: E402
+from harness import lumetra_sway  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
+from harness.lumetra_sway import Sway  # noqa: E402
 from test_viewer import SKIPPED  # noqa: E402
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")

@@ -11,9 +11,10 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import Program, XServer  # noqa: E402
-from scene import MAIN, first_frame, lit  # noqa: E402
+from harness.lumetra_e2e import Program, XServer  # noqa: E402
+from harness.scene import MAIN, first_frame, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 OUTPUT = os.environ.get("LUMETRA_SCREENSHOT", "screenshot.png")

@@ -16,11 +16,12 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-import viewers  # noqa: E402
-from lumetra_e2e import WaitTimeout, XServer, is_red, is_white, scaled, wait_until  # noqa: E402
-from scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
-from scene import BOX, CLIENT, MAIN  # noqa: E402
+from harness import viewers  # noqa: E402
+from harness.lumetra_e2e import WaitTimeout, XServer, is_red, is_white, scaled, wait_until  # noqa: E402
+from harness.scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
+from harness.scene import BOX, CLIENT, MAIN  # noqa: E402
 
 FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
 FATAL_STATUS = 1

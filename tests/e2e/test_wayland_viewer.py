@@ -28,21 +28,22 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-import lumetra_kwin  # noqa: E402
-import lumetra_mutter  # noqa: E402
-import lumetra_sway  # noqa: E402
-import lumetra_weston  # noqa: E402
-from lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
+from harness import lumetra_kwin  # noqa: E402
+from harness import lumetra_mutter  # noqa: E402
+from harness import lumetra_sway  # noqa: E402
+from harness import lumetra_weston  # noqa: E402
+from harness.lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
                          scaled, stop_icon, wait_until)
-from lumetra_compositor import desktop_colour  # noqa: E402
-from lumetra_sway import Sway, content_rect  # noqa: E402
-from lumetra_weston import Weston, weston_missing  # noqa: E402
-from lumetra_frames import FrameCounter, resident_mib  # noqa: E402
-from scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
+from harness.lumetra_compositor import desktop_colour  # noqa: E402
+from harness.lumetra_sway import Sway, content_rect  # noqa: E402
+from harness.lumetra_weston import Weston, weston_missing  # noqa: E402
+from harness.lumetra_frames import FrameCounter, resident_mib  # noqa: E402
+from harness.scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
                        ViewerSession, assert_lit_front_face_on_black, assert_sharp,
                        cube_of_scale)
-from scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
+from harness.scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
 from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")

@@ -17,9 +17,10 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-import viewers  # noqa: E402
-from lumetra_e2e import DEFAULT_TIMEOUT, XServer, stop_icon  # noqa: E402
+from harness import viewers  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, XServer, stop_icon  # noqa: E402
 from test_viewer import Session  # noqa: E402
 
 EXE = os.environ.get("LUMETRA_WINDOWS_EXE", "build/windows/lumetra.exe")

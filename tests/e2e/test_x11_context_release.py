@@ -8,9 +8,10 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from glx_trace import TracedViewer  # noqa: E402
-from lumetra_e2e import XServer  # noqa: E402
+from harness.glx_trace import TracedViewer  # noqa: E402
+from harness.lumetra_e2e import XServer  # noqa: E402
 
 
 def spin_then_release(x, window):

@@ -10,9 +10,10 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import Program, XServer, is_red, is_white, wait_until  # noqa: E402
-from scene import BOX, MAIN  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, is_red, is_white, wait_until  # noqa: E402
+from harness.scene import BOX, MAIN  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 TEXT = "Fatal Error: Could not retrieve pixel format!"

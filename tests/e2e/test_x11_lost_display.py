@@ -12,9 +12,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import Program, XServer, promised, scaled  # noqa: E402
-from scene import BOX, MAIN, first_frame as shown  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, promised, scaled  # noqa: E402
+from harness.scene import BOX, MAIN, first_frame as shown  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 MESSAGE = "lumetra: lost the connection to the X display\n"

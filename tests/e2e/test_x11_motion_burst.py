@@ -21,9 +21,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from glx_trace import TracedViewer  # noqa: E402
-from lumetra_e2e import DEFAULT_TIMEOUT, XServer, promised, scaled, wait_until  # noqa: E402
+from harness.glx_trace import TracedViewer  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, XServer, promised, scaled, wait_until  # noqa: E402
 
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 MOTIONS = 100000

@@ -18,8 +18,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 PACING_LIB = os.environ.get("LUMETRA_SWAP_PACING_LIB", "build/linux/tests/support/swap-pacing.so")

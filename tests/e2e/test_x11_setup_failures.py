@@ -13,8 +13,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 FAULT_LIB = os.environ.get("LUMETRA_SETUP_FAULT_LIB", "build/linux/tests/support/setup-fault.so")

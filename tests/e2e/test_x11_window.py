@@ -10,9 +10,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import Program, XServer, promised, wait_until  # noqa: E402
-from scene import MAIN, lit  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, promised, wait_until  # noqa: E402
+from harness.scene import MAIN, lit  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 # The icon's PNGs as the build rendered them from its SVG sources.

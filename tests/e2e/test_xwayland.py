@@ -15,11 +15,12 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import Program, wait_until  # noqa: E402
-from lumetra_sway import Sway, content_rect, sway_missing  # noqa: E402
-from scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
-from scene import CLIENT, MAIN  # noqa: E402
+from harness.lumetra_e2e import Program, wait_until  # noqa: E402
+from harness.lumetra_sway import Sway, content_rect, sway_missing  # noqa: E402
+from harness.scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
+from harness.scene import CLIENT, MAIN  # noqa: E402
 
 SKIPPED = 77
 # The X core event state: modifiers, then buttons 1 to 5 from bit 8 on.

@@ -11,10 +11,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from lumetra_e2e import Program, XServer, scaled  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, scaled  # noqa: E402
 
 SOURCE_DIR = os.environ["LUMETRA_SOURCE_DIR"]
 JOBS = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 2))

@@ -13,10 +13,10 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from lumetra_e2e import Program, XServer, wait_until  # noqa: E402
-from scene import BOX, MAIN, first_frame  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from harness.scene import BOX, MAIN, first_frame  # noqa: E402
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 VALGRIND = os.environ.get("LUMETRA_VALGRIND", "valgrind")

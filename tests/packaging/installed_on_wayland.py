@@ -8,11 +8,11 @@ status 0 when the compositor closes the window. Exits with 77 (skipped) where sw
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-import lumetra_sway  # noqa: E402
-from lumetra_e2e import Program  # noqa: E402
-from lumetra_sway import Sway  # noqa: E402
+from harness import lumetra_sway  # noqa: E402
+from harness.lumetra_e2e import Program  # noqa: E402
+from harness.lumetra_sway import Sway  # noqa: E402
 
 
 def main(viewer, module):

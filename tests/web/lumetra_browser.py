@@ -41,8 +41,8 @@ import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from lumetra_e2e import Image, WaitTimeout, scaled, wait_until  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from harness.lumetra_e2e import Image, WaitTimeout, scaled, wait_until  # noqa: E402
 from lumetra_websocket import WebSocket  # noqa: E402
 
 # Chromium's software GL (SwiftShader behind ANGLE) gives WebGL without a GPU; the rest keeps a

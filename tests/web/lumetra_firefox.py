@@ -22,9 +22,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lumetra_browser import WebDriverPage, parse_png  # noqa: E402
-from lumetra_e2e import WaitTimeout, XServer, scaled, wait_until  # noqa: E402
+from harness.lumetra_e2e import WaitTimeout, XServer, scaled, wait_until  # noqa: E402
 from lumetra_websocket import WebSocket  # noqa: E402
 
 # The viewport every page gets, as Chromium's tests have it.

@@ -25,9 +25,9 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lumetra_browser import WebDriverPage  # noqa: E402
-from lumetra_e2e import XServer, parse_xwd, scaled, wait_until  # noqa: E402
+from harness.lumetra_e2e import XServer, parse_xwd, scaled, wait_until  # noqa: E402
 
 # The viewport every page gets, as Chromium's tests have it.
 VIEWPORT = (640, 480)

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""The viewer's page as a ViewerSession (tests/e2e/scenarios.py), in any of the browser engines
+"""The viewer's page as a ViewerSession (tests/harness/scenarios.py), in any of the browser engines
 of engines.py, so that the scenarios written once for every desktop run on the page too, and a
 page test is written the same way:
 
@@ -33,11 +33,11 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from engines import ENGINES  # noqa: E402
 from lumetra_browser import PageServer  # noqa: E402
-from scenarios import ViewerSession  # noqa: E402
-from scene import CLIENT  # noqa: E402
+from harness.scenarios import ViewerSession  # noqa: E402
+from harness.scene import CLIENT  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"

@@ -17,11 +17,11 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from lumetra_e2e import promised, scaled, wait_until  # noqa: E402
-from scene import face_half_width, silhouette  # noqa: E402
+from harness.lumetra_e2e import promised, scaled, wait_until  # noqa: E402
+from harness.scene import face_half_width, silhouette  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"

@@ -15,11 +15,11 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from lumetra_e2e import Image, Program, XServer, wait_until  # noqa: E402
-from scene import CLIENT, MAIN, lit  # noqa: E402
+from harness.lumetra_e2e import Image, Program, XServer, wait_until  # noqa: E402
+from harness.scene import CLIENT, MAIN, lit  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"

@@ -20,10 +20,10 @@ import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer, _QuietHandler  # noqa: E402
-from lumetra_e2e import stop_icon  # noqa: E402
+from harness.lumetra_e2e import stop_icon  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"

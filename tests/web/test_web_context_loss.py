@@ -20,11 +20,11 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from engines import ENGINES  # noqa: E402
 from lumetra_browser import Chromium as Browser, DevTools, PageServer  # noqa: E402
-from lumetra_e2e import wait_until  # noqa: E402
+from harness.lumetra_e2e import wait_until  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
 
 SKIPPED = 77

@@ -15,15 +15,15 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from engines import ENGINES  # noqa: E402
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from lumetra_e2e import stop_icon, wait_until  # noqa: E402
+from harness.lumetra_e2e import stop_icon, wait_until  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
-from scenarios import (SPIN_DRAG, assert_front_face_edge_colours,  # noqa: E402
+from harness.scenarios import (SPIN_DRAG, assert_front_face_edge_colours,  # noqa: E402
                        cube_of_scale)
-from scene import CLIENT  # noqa: E402
+from harness.scene import CLIENT  # noqa: E402
 
 SKIPPED = 77
 ENGINE = "chromium"

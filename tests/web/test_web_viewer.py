@@ -16,12 +16,12 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from engines import ENGINES  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
-from scenarios import SPIN_DRAG, ViewerScenarios, cube_of_scale  # noqa: E402
-from scene import CLIENT  # noqa: E402
+from harness.scenarios import SPIN_DRAG, ViewerScenarios, cube_of_scale  # noqa: E402
+from harness.scene import CLIENT  # noqa: E402
 
 SKIPPED = 77
 # Frames the page shows while the ratio of drawn to shown frames is measured.

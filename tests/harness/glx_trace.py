@@ -11,8 +11,8 @@ CONTEXT", "swap DRAWABLE", "destroy CONTEXT".
 import os
 import tempfile
 
-from lumetra_e2e import Program
-from scene import MAIN, first_frame
+from .lumetra_e2e import Program
+from .scene import MAIN, first_frame
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 TRACE_LIB = os.environ.get("LUMETRA_GLX_TRACE_LIB", "build/linux/tests/support/glx-trace.so")

@@ -8,7 +8,7 @@ import contextlib
 import os
 import re
 
-from lumetra_e2e import Program, WinePrefix, wait_until
+from .lumetra_e2e import Program, WinePrefix, wait_until
 
 
 class LinuxViewer:

@@ -21,8 +21,8 @@ import shutil
 import socket
 import time
 
-from lumetra_compositor import Compositor, Window, rgb_image
-from lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, wait_until
+from .lumetra_compositor import Compositor, Window, rgb_image
+from .lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, wait_until
 
 MONITOR = "Meta-0"
 SIZES = {1: (1024, 768), 2: (1600, 1200)}  # a 1024 x 768 monitor offers no scale 2

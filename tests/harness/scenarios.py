@@ -26,8 +26,8 @@ the rest is written here once."""
 import contextlib
 import unittest
 
-from lumetra_e2e import on_cpu, wait_until
-from scene import CLIENT, face_half_width, front_face_z, lit_colour, silhouette
+from .lumetra_e2e import on_cpu, wait_until
+from .scene import CLIENT, face_half_width, front_face_z, lit_colour, silhouette
 
 COLOUR_TOLERANCE = 2  # 8-bit units
 SIZE_TOLERANCE = 2  # pixels

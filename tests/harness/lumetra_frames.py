@@ -19,7 +19,7 @@ import struct
 import time
 import types
 
-from lumetra_e2e import DEFAULT_TIMEOUT, wait_until
+from .lumetra_e2e import DEFAULT_TIMEOUT, wait_until
 
 DEFAULT_LIB = "build/linux/tests/support/swapcount/swapcount.so"
 MAGIC = b"SWAPCNT1"

@@ -32,7 +32,7 @@ import sys
 import tempfile
 import types
 
-from lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
+from .lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
 
 
 # The desktop behind the windows: sway's and weston's background, a client filling the output on

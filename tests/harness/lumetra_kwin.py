@@ -19,8 +19,8 @@ import os
 import shutil
 import subprocess
 
-from lumetra_compositor import Compositor, LineClient, Window, crop, desktop_colour
-from lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
+from .lumetra_compositor import Compositor, LineClient, Window, crop, desktop_colour
+from .lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
 
 KWIN = "/usr/bin/kwin_wayland"
 LAYOUT = (1024, 768)

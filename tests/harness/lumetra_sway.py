@@ -31,8 +31,8 @@ import subprocess
 import tempfile
 import types
 
-from lumetra_compositor import DESKTOP_CONFIG, Window, crop
-from lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
+from .lumetra_compositor import DESKTOP_CONFIG, Window, crop
+from .lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
 OUTPUT = "HEADLESS-1"

@@ -21,9 +21,9 @@ import signal
 import subprocess
 import tempfile
 
-from lumetra_compositor import DESKTOP
-from lumetra_e2e import DEFAULT_TIMEOUT, parse_xwd, scaled, wait_until
-from lumetra_sway import parse_ppm
+from .lumetra_compositor import DESKTOP
+from .lumetra_e2e import DEFAULT_TIMEOUT, parse_xwd, scaled, wait_until
+from .lumetra_sway import parse_ppm
 
 SOCKET = "wayland-lumetra"
 SIZE = (1024, 768)
