@@ -21,8 +21,8 @@ import signal
 import subprocess
 import tempfile
 
-from .lumetra_compositor import DESKTOP
-from .lumetra_e2e import DEFAULT_TIMEOUT, parse_xwd, scaled, wait_until
+from .lumetra_compositor import DESKTOP, Window
+from .lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
 from .lumetra_sway import parse_ppm
 
 SOCKET = "wayland-lumetra"
@@ -201,7 +201,6 @@ class WestonDesktop:
         self._cleanups.append((function, args))
 
     def start(self):
-        from lumetra_e2e import XServer
         try:
             self.x = XServer(screen=X_SCREEN)
             self.x.start()
@@ -258,7 +257,6 @@ class WestonDesktop:
     def windows(self, title):
         """The top-level windows whose title matches the regular expression `title`, as
         weston's scene graph lists them (lumetra_compositor.Window)."""
-        from lumetra_compositor import Window
         graph = self.run("weston-debug", "scene-graph")
         found = []
         for m in SCENE_GRAPH_TOPLEVEL.finditer(graph):
