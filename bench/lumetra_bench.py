@@ -3,8 +3,8 @@
 read live through its record, their start-up, spin and peak memory measured, Mesa's shader cache
 held in a folder of the run's own, and the figures printed as medians with their range.
 
-The scripts of bench/ import it as `lumetra_bench`; it reaches the end-to-end tests' harness
-(tests/e2e: the X server, sway) for the displays."""
+The scripts of bench/ import it as `lumetra_bench`; it imports the end-to-end tests' harness
+(tests/harness) for the displays (the X server, sway), /proc and the swap counter's record."""
 
 import json
 import os
@@ -12,7 +12,6 @@ import platform
 import shutil
 import signal
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -22,9 +21,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 from harness.lumetra_e2e import WaitTimeout, XServer  # noqa: E402,F401
 from harness import lumetra_sway  # noqa: E402
+from harness import procfs  # noqa: E402
+from harness.swap_record import read_swap_record  # noqa: E402
 
-RECORD = struct.Struct("<8sQQqqQq")
-MAGIC = b"SWAPCNT1"
 WINDOW_NAME = "^Lumetra$"
 COUNTER_LIB = os.path.join("tests", "support", "swapcount", "swapcount.so")
 
@@ -43,23 +42,13 @@ class Counter:
     def read(self):
         """(swaps, first swap ns, latest swap ns, CPU ns at the first swap, draws), or None before
         the program mapped the file."""
-        for _ in range(1000):
-            try:
-                with open(self.path, "rb") as f:
-                    data = f.read(RECORD.size)
-            except FileNotFoundError:
-                return None
-            if len(data) < RECORD.size:
-                return None
-            magic, sequence, swaps, first, last, draws, first_cpu = RECORD.unpack(data)
-            if magic != MAGIC:
-                return None
-            if sequence % 2 == 0:
-                with open(self.path, "rb") as f:
-                    again = RECORD.unpack(f.read(RECORD.size))[1]
-                if again == sequence:
-                    return swaps, first, last, first_cpu, draws
-        fail(f"the swap record {self.path} never settled")
+        try:
+            record = read_swap_record(self.path)
+        except AssertionError as broken:
+            fail(str(broken))
+        if record is None:
+            return None
+        return record.swaps, record.first_ns, record.last_ns, record.first_cpu_ns, record.draws
 
     def swaps(self):
         record = self.read()
@@ -94,23 +83,11 @@ class Program:
         fail(f"{self.command[-1]} did not swap {at_least} frame(s) within {timeout} s")
 
     def cpu_seconds(self):
-        """Time on a CPU, all threads, from the scheduler's nanosecond counters."""
-        total = 0
-        tasks = f"/proc/{self.process.pid}/task"
-        for task in os.listdir(tasks):
-            try:
-                with open(f"{tasks}/{task}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            except FileNotFoundError:
-                pass
-        return total / 1e9
+        """Time on a CPU, all threads."""
+        return procfs.cpu_seconds(self.process.pid)
 
     def peak_rss_kib(self):
-        with open(f"/proc/{self.process.pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        fail("no VmHWM in /proc status")
+        return procfs.status_kib(self.process.pid, "VmHWM")
 
     def window(self, seconds):
         """Swaps and the time between the first and last of them over `seconds`, and CPU use."""

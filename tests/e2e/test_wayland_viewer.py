@@ -34,15 +34,16 @@ from harness import lumetra_kwin  # noqa: E402
 from harness import lumetra_mutter  # noqa: E402
 from harness import lumetra_sway  # noqa: E402
 from harness import lumetra_weston  # noqa: E402
-from harness.lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white, promised,  # noqa: E402
-                         scaled, stop_icon, wait_until)
+from harness.lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white,  # noqa: E402
+                                 preloaded, promised, scaled, stop_icon, wait_until)
 from harness.lumetra_compositor import desktop_colour  # noqa: E402
 from harness.lumetra_sway import Sway, content_rect  # noqa: E402
 from harness.lumetra_weston import Weston, weston_missing  # noqa: E402
-from harness.lumetra_frames import FrameCounter, resident_mib  # noqa: E402
+from harness.lumetra_frames import FrameCounter  # noqa: E402
+from harness.procfs import resident_mib  # noqa: E402
 from harness.scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
-                       ViewerSession, assert_lit_front_face_on_black, assert_sharp,
-                       cube_of_scale)
+                               ViewerSession, assert_lit_front_face_on_black, assert_sharp,
+                               cube_of_scale)
 from harness.scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
 from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
 
@@ -50,16 +51,10 @@ BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
 
 
-def joined(name, value, separator):
-    present = os.environ.get(name)
-    return value + separator + present if present else value
-
-
 def egl_fault(call):
     """The environment under which `call` fails (tests/support/egl-fault), beside the test's own
     preloads and sanitizer options."""
-    return {"LD_PRELOAD": joined("LD_PRELOAD", FAULT_LIB, " "), "LUMETRA_EGL_FAULT": call,
-            "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+    return preloaded([FAULT_LIB], LUMETRA_EGL_FAULT=call)
 
 
 NO_CONFIG = egl_fault("eglChooseConfig")

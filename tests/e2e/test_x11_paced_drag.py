@@ -11,7 +11,6 @@ painted every queued motion would fall further behind at every frame (2 s of a 1
 more than 2 s of frames still to draw after the release)."""
 
 import os
-import struct
 import sys
 import tempfile
 import time
@@ -21,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
+from harness.swap_record import read_swap_record, swapcount_env  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 PACING_LIB = os.environ.get("LUMETRA_SWAP_PACING_LIB", "build/linux/tests/support/swap-pacing.so")
@@ -43,14 +43,6 @@ CLOSE_WITHIN = DEFAULT_TIMEOUT / 2
 # only now and then, still falls far short of each.
 FRAMES_DURING_DRAG = 60
 
-RECORD = struct.Struct("<8sQQqq")
-
-
-def joined(name, value, separator):
-    present = os.environ.get(name)
-    return value + separator + present if present else value
-
-
 class SwapRecord:
     """support/swapcount's live record: (swaps, CLOCK_MONOTONIC seconds of the latest swap)."""
 
@@ -58,20 +50,8 @@ class SwapRecord:
         self.path = path
 
     def read(self):
-        # A swap is recorded in microseconds: a record that stays odd far longer is broken.
-        for _ in range(10000):
-            with open(self.path, "rb") as f:
-                data = f.read(RECORD.size)
-            if len(data) < RECORD.size:
-                return 0, 0.0
-            magic, sequence, swaps, _first, last = RECORD.unpack(data)
-            if magic != b"SWAPCNT1":
-                return 0, 0.0
-            if sequence % 2 == 0:
-                with open(self.path, "rb") as f:
-                    if RECORD.unpack(f.read(RECORD.size))[1] == sequence:
-                        return swaps, last / 1e9
-        raise AssertionError("the swap record %s never settled" % self.path)
+        record = read_swap_record(self.path)
+        return (0, 0.0) if record is None else (record.swaps, record.last_ns / 1e9)
 
     def swaps(self):
         return self.read()[0]
@@ -109,11 +89,7 @@ class PacedDrag(unittest.TestCase):
         record.close()
         self.addCleanup(os.unlink, record.name)
         # The counter ahead of the pacing: it sees each swap return when the paced one does.
-        preload = COUNTER_LIB + " " + PACING_LIB
-        env = {"LD_PRELOAD": joined("LD_PRELOAD", preload, " "),
-               "SWAPCOUNT_FILE": record.name,
-               "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
-        app = Program(x, VIEWER, env=env)
+        app = Program(x, VIEWER, env=swapcount_env(record.name, [COUNTER_LIB, PACING_LIB]))
         window = x.wait_for_window("^Lumetra$")
         x.wait_for_picture(window, lambda p: p.count(lambda q: max(q) > 8) > 0, "the first frame")
         return app, window, SwapRecord(record.name)

@@ -15,7 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, preloaded  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
 FAULT_LIB = os.environ.get("LUMETRA_SETUP_FAULT_LIB", "build/linux/tests/support/setup-fault.so")
@@ -24,11 +24,6 @@ FAILURE_STATUS = 1
 PIXEL_FORMAT = "lumetra: could not set the pixel format of the window\n"
 CONTEXT = "lumetra: could not create the OpenGL rendering context\n"
 CURRENT = "lumetra: could not make the OpenGL rendering context current\n"
-
-
-def joined(name, value, separator):
-    present = os.environ.get(name)
-    return value + separator + present if present else value
 
 
 class SetupFailures(unittest.TestCase):
@@ -52,9 +47,7 @@ class SetupFailures(unittest.TestCase):
         with XServer() as x:
             for fault, expected in cases:
                 with self.subTest(fault=fault):
-                    env = {"LD_PRELOAD": joined("LD_PRELOAD", FAULT_LIB, " "),
-                           "LUMETRA_SETUP_FAULT": fault,
-                           "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+                    env = preloaded([FAULT_LIB], LUMETRA_SETUP_FAULT=fault)
                     self.assert_ends_with(x, env, expected)
             # The same server, without the fault: the viewer starts there.
             app = Program(x, VIEWER)

@@ -11,17 +11,11 @@ CONTEXT", "swap DRAWABLE", "destroy CONTEXT".
 import os
 import tempfile
 
-from .lumetra_e2e import Program
+from .lumetra_e2e import Program, preloaded
 from .scene import MAIN, first_frame
 
 VIEWER = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 TRACE_LIB = os.environ.get("LUMETRA_GLX_TRACE_LIB", "build/linux/tests/support/glx-trace.so")
-
-
-def joined(name, value, separator):
-    """value in front of what the environment already holds for name, if anything."""
-    present = os.environ.get(name)
-    return value + separator + present if present else value
 
 
 class TracedViewer:
@@ -30,12 +24,7 @@ class TracedViewer:
         trace.close()
         test.addCleanup(os.unlink, trace.name)
         self.path = trace.name
-        # Ahead of whatever the run preloads already (the sanitizer runs preload a library of
-        # their own). A sanitizer build wants its runtime first in the list; the trace library
-        # must come before the viewer's GL, so the check is relaxed.
-        env = {"LD_PRELOAD": joined("LD_PRELOAD", TRACE_LIB, " "),
-               "LUMETRA_GLX_TRACE": self.path,
-               "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+        env = preloaded([TRACE_LIB], LUMETRA_GLX_TRACE=self.path)
         self.app = Program(x, command or [VIEWER], env=env)
         self.window = x.wait_for_window(MAIN)
         self.first = first_frame(x, self.window)

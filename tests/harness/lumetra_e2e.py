@@ -66,12 +66,17 @@ class WaitTimeout(AssertionError):
     pass
 
 
-def on_cpu(pid):
-    """Seconds the process's main thread has run on a CPU (the first field of
-    /proc/PID/schedstat, in nanoseconds): the viewer's loop, which never waits, runs there, on
-    Linux and in Wine alike."""
-    with open("/proc/%d/schedstat" % pid) as f:
-        return int(f.read().split()[0]) / 1e9
+def preloaded(libraries, **settings):
+    """The environment that preloads `libraries` (LD_PRELOAD) ahead of whatever the run preloads
+    already (a sanitizer run preloads its runtime), with `settings` beside them. A sanitizer build
+    wants its runtime first in the list, but these must come before the viewer's GL, so its check
+    is relaxed."""
+
+    def joined(name, value, separator):
+        present = os.environ.get(name)
+        return value + separator + present if present else value
+    return dict(settings, LD_PRELOAD=joined("LD_PRELOAD", " ".join(libraries), " "),
+                ASAN_OPTIONS=joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":"))
 
 
 def wait_until(probe, timeout=DEFAULT_TIMEOUT, what="the condition"):

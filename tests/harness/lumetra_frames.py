@@ -2,55 +2,25 @@
 """How a running viewer paces its frames, measured from outside it: frames drawn and frames
 presented from support/swapcount's live record (an LD_PRELOAD library: every glCallList is a frame
 drawn, the viewer replaying its scene; every glXSwapBuffers or eglSwapBuffers a frame handed to the
-display), processor time and resident memory from /proc. Standard library only; any compositor
-or X server will do.
+display), processor time from /proc. Standard library only; any compositor or X server will do.
 
     counter = FrameCounter(directory)                 # a record file in `directory`
     app = Program(server, [binary], env=counter.env())
     counter.wait_for_presented(1)                     # the first frame is out
     span = counter.span(app.process.pid, presented=60)  # over the next 60 presented frames:
     span.drawn / span.presented, span.cores           # frames drawn per frame presented, cores
-    resident_mib(app.process.pid)
 
 $LUMETRA_SWAPCOUNT_LIB names the library (tests/support/swapcount/swapcount.so of the build)."""
 
 import os
-import struct
 import time
 import types
 
 from .lumetra_e2e import DEFAULT_TIMEOUT, wait_until
+from .procfs import cpu_seconds
+from .swap_record import read_swap_record, swapcount_env
 
 DEFAULT_LIB = "build/linux/tests/support/swapcount/swapcount.so"
-MAGIC = b"SWAPCNT1"
-# magic, sequence, swaps, first swap ns, latest swap ns, glCallList calls (SwapCount.cpp).
-RECORD = struct.Struct("<8sQQqqQ")
-
-
-def joined(name, value, separator):
-    present = os.environ.get(name)
-    return value + separator + present if present else value
-
-
-def cpu_seconds(pid):
-    """Time the process has run on a CPU, all its threads, from the scheduler's counters."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total / 1e9
-
-
-def resident_mib(pid):
-    """The process's resident memory now (VmRSS), in MiB."""
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    raise RuntimeError("no VmRSS for process %d" % pid)
 
 
 class FrameCounter:
@@ -62,30 +32,15 @@ class FrameCounter:
     def env(self):
         """The environment that loads the counter into a program, beside the test's own preloads
         and sanitizer options."""
-        library = os.environ.get("LUMETRA_SWAPCOUNT_LIB", DEFAULT_LIB)
-        return {"LD_PRELOAD": joined("LD_PRELOAD", library, " "),
-                "SWAPCOUNT_FILE": self.path,
-                "ASAN_OPTIONS": joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}
+        return swapcount_env(self.path, [os.environ.get("LUMETRA_SWAPCOUNT_LIB", DEFAULT_LIB)])
 
     def read(self):
         """(presented, drawn, CLOCK_MONOTONIC seconds of the latest presented frame), (0, 0, 0)
         before the program mapped the record."""
-        for _ in range(1000):
-            try:
-                with open(self.path, "rb") as f:
-                    data = f.read(RECORD.size)
-            except FileNotFoundError:
-                return (0, 0, 0.0)
-            if len(data) < RECORD.size:
-                return (0, 0, 0.0)
-            magic, sequence, swaps, _, last, replays = RECORD.unpack(data)
-            if magic != MAGIC:
-                return (0, 0, 0.0)
-            if sequence % 2 == 0:
-                with open(self.path, "rb") as f:
-                    if RECORD.unpack(f.read(RECORD.size))[1] == sequence:
-                        return (swaps, replays, last / 1e9)
-        raise RuntimeError("the frame record %s never settled" % self.path)
+        record = read_swap_record(self.path)
+        if record is None:
+            return (0, 0, 0.0)
+        return (record.swaps, record.draws, record.last_ns / 1e9)
 
     def presented(self):
         return self.read()[0]

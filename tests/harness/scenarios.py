@@ -26,7 +26,8 @@ the rest is written here once."""
 import contextlib
 import unittest
 
-from .lumetra_e2e import on_cpu, wait_until
+from .lumetra_e2e import wait_until
+from .procfs import main_thread_cpu_seconds
 from .scene import CLIENT, face_half_width, front_face_z, lit_colour, silhouette
 
 COLOUR_TOLERANCE = 2  # 8-bit units
@@ -153,7 +154,7 @@ class ViewerSession:
     def ran(self):
         """How far the viewer has run, in the unit of run_enough: here the seconds its main
         thread, whose loop never waits, has run on a CPU."""
-        return on_cpu(self.app.process.pid)
+        return main_thread_cpu_seconds(self.app.process.pid)
 
     def settled(self):
         """The picture once it stayed the same while the viewer ran for run_enough: a viewer kept

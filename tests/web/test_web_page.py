@@ -22,7 +22,7 @@ from lumetra_browser import Chromium, PageServer  # noqa: E402
 from harness.lumetra_e2e import stop_icon, wait_until  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
 from harness.scenarios import (SPIN_DRAG, assert_front_face_edge_colours,  # noqa: E402
-                       cube_of_scale)
+                               cube_of_scale)
 from harness.scene import CLIENT  # noqa: E402
 
 SKIPPED = 77
