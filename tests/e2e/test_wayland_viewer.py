@@ -279,7 +279,7 @@ class Session(ViewerSession):
     def buffer_size(self):
         """(width, height) of the buffer attached to the window's surface last, from the
         viewer's protocol log (Mesa's software renderer hands over shared-memory buffers)."""
-        log = self.app.stderr()
+        log = self.app.protocol_log()
         surface = re.findall(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)[0]
         sizes, attached = {}, None
         for m in re.finditer(r"create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),|"
