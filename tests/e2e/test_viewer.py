@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from harness import viewers  # noqa: E402
-from harness.lumetra_e2e import WaitTimeout, XServer, is_red, is_white, scaled, wait_until  # noqa: E402
+from harness.lumetra_e2e import (WaitTimeout, XServer, is_red, is_white, scaled,  # noqa: E402
+                                 wait_until)
 from harness.scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
 from harness.scene import BOX, CLIENT, MAIN  # noqa: E402
 

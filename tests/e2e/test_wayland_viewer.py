@@ -776,7 +776,7 @@ class WithoutServerDecorations(unittest.TestCase):
             self.skipTest(missing)
 
     def test_libdecor_gives_the_window_a_title_bar_above_the_same_picture(self):
-        weston = Weston(self)
+        weston = self.enterContext(Weston())
         app = Program(weston, [BINARY])
         shot = weston.settled_screenshot(face, "the cube")
         x0, y0, _ = main_client(shot)
@@ -794,7 +794,7 @@ class WithoutServerDecorations(unittest.TestCase):
         # weston tells a surface of its output (wl_surface.enter) only once its first frame is
         # out, while the next frame is already drawn: that frame must not go out at the old size
         # under the new buffer scale (a quarter picture, the rest see-through).
-        weston = Weston(self, scale=2)
+        weston = self.enterContext(Weston(scale=2))
         app = Program(weston, [BINARY])
         shot = weston.settled_screenshot(face, "the cube")
         x0, y0, _ = main_client(shot, 2 * CLIENT)
@@ -803,7 +803,7 @@ class WithoutServerDecorations(unittest.TestCase):
         self.assertTrue(app.running(), app.stderr())
 
     def test_and_so_does_the_fatal_box(self):
-        weston = Weston(self)
+        weston = self.enterContext(Weston())
         app = Program(weston, [BINARY], env=NO_CONFIG)
         shot = weston.settled_screenshot(has_box, "the box")
         left, top, right = box_client(shot)
@@ -831,7 +831,7 @@ class WithoutServerDecorations(unittest.TestCase):
                 xvfb = XServer(screen=lumetra_weston.X_SCREEN)
                 xvfb.start()
                 self.addCleanup(xvfb.stop)
-                weston = Weston(self, x_server=xvfb)
+                weston = self.enterContext(Weston(x_server=xvfb))
                 app = Program(weston, [BINARY], env=env)
                 _, top, right = client(weston.settled_screenshot(ready, "the window"))
                 weston.click(right - CLOSE_BUTTON[0], top - CLOSE_BUTTON[1])
@@ -843,7 +843,7 @@ class WithoutServerDecorations(unittest.TestCase):
         xvfb = XServer(screen=lumetra_weston.X_SCREEN)
         xvfb.start()
         self.addCleanup(xvfb.stop)
-        weston = Weston(self, x_server=xvfb)
+        weston = self.enterContext(Weston(x_server=xvfb))
         app = Program(weston, [BINARY], env=NO_CONFIG)
         left, top, right = box_client(weston.settled_screenshot(has_box, "the box"))
         # Clear of the title, on the bar, and towards the middle of the output.

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""What the headless compositors of the end-to-end tests share (lumetra_mutter, lumetra_kwin):
-a private runtime directory and D-Bus session bus, helper processes in groups of their own that
-stop with the compositor, one log for all of them, and the environment of their clients.
+"""What the compositors of the end-to-end tests share (lumetra_sway, lumetra_weston,
+lumetra_mutter, lumetra_kwin): a private runtime directory, a D-Bus session bus for those that
+want one, helper processes in groups of their own that stop with the compositor, one log for all
+of them, and the environment of their clients.
 
 Every compositor class offers the same interface to the tests:
 
@@ -32,7 +33,7 @@ import sys
 import tempfile
 import types
 
-from .lumetra_e2e import DEFAULT_TIMEOUT, Image, scaled, wait_until
+from .lumetra_e2e import DEFAULT_TIMEOUT, Image, run_client, scaled, wait_until
 
 
 # The desktop behind the windows: sway's and weston's background, a client filling the output on
@@ -89,22 +90,15 @@ def crop(picture, rect):
     return Image(width, height, [row[x:x + width] for row in picture.rows[y:y + height]])
 
 
-def rgb_image(width, height, data, stride=None):
-    """An Image from packed 8-bit RGB rows."""
-    stride = stride or width * 3
-    rows = []
-    for y in range(height):
-        line = data[y * stride:y * stride + width * 3]
-        rows.append([tuple(line[x:x + 3]) for x in range(0, width * 3, 3)])
-    return Image(width, height, rows)
-
-
 class Compositor:
-    """The processes of one headless desktop: a session bus, then whatever start() adds with
-    spawn(), all ended by stop(). Subclasses set `name` and implement _start()."""
+    """The processes of one headless desktop: a session bus (where `session_bus`), then whatever
+    start() adds with spawn(), all ended by stop(). Subclasses set `name`, the name they spawn
+    the compositor itself under, and implement _start()."""
 
     name = "compositor"
     wayland_display = "wayland-lumetra"
+    session_bus = True
+    stop_signal = signal.SIGTERM  # what stop() sends each process group first
 
     def __init__(self, scale=1):
         self.scale = scale
@@ -128,7 +122,8 @@ class Compositor:
         self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-%s-" % self.name)
         self._log = tempfile.TemporaryFile()
         try:
-            self._start_bus()
+            if self.session_bus:
+                self._start_bus()
             self._start()
         except BaseException:
             self.stop()
@@ -154,8 +149,9 @@ class Compositor:
         """The environment of the desktop's own processes: nothing of the test's (preloads,
         sanitizer options are for the programs under test)."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
-               "XDG_RUNTIME_DIR": self.runtime_dir, "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
-               "LANG": "C.UTF-8"}
+               "XDG_RUNTIME_DIR": self.runtime_dir, "LANG": "C.UTF-8"}
+        if self.bus_address is not None:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env.update(extra or {})
         return env
 
@@ -202,19 +198,25 @@ class Compositor:
         self._closers = []
         for _, process in reversed(self._processes):
             if process.poll() is None:
-                os.killpg(process.pid, signal.SIGTERM)
+                os.killpg(process.pid, self.stop_signal)
                 try:
                     process.wait(timeout=scaled(DEFAULT_TIMEOUT))
                 except subprocess.TimeoutExpired:
                     os.killpg(process.pid, signal.SIGKILL)
                     process.wait()
         self._processes = []
+        self.bus_address = None
         if self._log is not None:
             self._log.close()
             self._log = None
         if self.runtime_dir is not None:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
             self.runtime_dir = None
+
+    def running(self):
+        """Whether the compositor itself runs (not before start(), nor after it died)."""
+        processes = dict(self._processes)
+        return self.name in processes and processes[self.name].poll() is None
 
     def log(self):
         """What the desktop's processes wrote so far."""
@@ -223,23 +225,25 @@ class Compositor:
 
     def env(self, extra=None):
         """The environment of a client: the test's own, with this desktop's Wayland display,
-        runtime directory and bus, and no DISPLAY, so that no client reaches another server."""
+        runtime directory and bus, and no DISPLAY, so that no client reaches another server
+        (client_settings() may name one of the desktop's own)."""
         env = dict(os.environ)
-        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.wayland_display,
-                    "DBUS_SESSION_BUS_ADDRESS": self.bus_address})
+        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.wayland_display})
+        if self.bus_address is not None:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env.pop("DISPLAY", None)
         env.setdefault("LP_NUM_THREADS", "0")
+        env.update(self.client_settings())
         env.update(extra or {})
         return env
 
-    def run(self, *args, timeout=DEFAULT_TIMEOUT, check=True):
+    def client_settings(self):
+        """What a compositor adds to each client's environment (its IPC socket, say)."""
+        return {}
+
+    def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
         """Runs a client of the desktop and returns its standard output."""
-        done = subprocess.run(args, env=self.env(), capture_output=True, text=True,
-                              timeout=scaled(timeout))
-        if check and done.returncode != 0:
-            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                       done.stderr.strip()))
-        return done.stdout
+        return run_client(self.env(), args, input, timeout, check)
 
     def kill(self):
         """The compositor ends at once, as a crash would end it."""
@@ -249,6 +253,25 @@ class Compositor:
 
     def missing(self, feature):
         return None
+
+
+class HeldKeys:
+    """A context that holds `keys` ("shift", "ctrl") down in the order given and lets them up in
+    the reverse order; change(key, down) sends one key's change to the compositor."""
+
+    def __init__(self, keys, change):
+        self.keys = keys
+        self._change = change
+
+    def __enter__(self):
+        for key in self.keys:
+            self._change(key, True)
+        return self
+
+    def __exit__(self, *exc):
+        for key in reversed(self.keys):
+            self._change(key, False)
+        return False
 
 
 class LineClient:

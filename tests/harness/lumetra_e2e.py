@@ -66,6 +66,17 @@ class WaitTimeout(AssertionError):
     pass
 
 
+def run_client(env, args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
+    """Runs a client of a display server with `env` and returns its standard output; one that
+    fails raises, unless `check` is false."""
+    done = subprocess.run(args, env=env, input=input, capture_output=True, text=True,
+                          timeout=scaled(timeout))
+    if check and done.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                   done.stderr.strip()))
+    return done.stdout
+
+
 def preloaded(libraries, **settings):
     """The environment that preloads `libraries` (LD_PRELOAD) ahead of whatever the run preloads
     already (a sanitizer run preloads its runtime), with `settings` beside them. A sanitizer build
@@ -137,6 +148,28 @@ def stop_icon(picture):
     left, top, right, bottom = picture.bounding_box(is_red)
     return (left, top, right, bottom) if is_white(
         picture.pixel((left + right) // 2, (top + bottom) // 2)) else None
+
+
+def rgb_image(width, height, data, stride=None):
+    """An Image from packed 8-bit RGB rows."""
+    stride = stride or width * 3
+    rows = []
+    for y in range(height):
+        line = data[y * stride:y * stride + width * 3]
+        rows.append([tuple(line[x:x + 3]) for x in range(0, width * 3, 3)])
+    return Image(width, height, rows)
+
+
+def parse_ppm(data):
+    """Decodes a binary PPM (P6, 8 bits per channel), as grim -t ppm and convert write it."""
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    if not m or int(m.group(3)) != 255:
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(m.group(1)), int(m.group(2))
+    pixels = data[m.end():]
+    if len(pixels) < width * height * 3:
+        raise ValueError("PPM data cut short")
+    return rgb_image(width, height, pixels)
 
 
 def parse_xwd(data, rect=None):
@@ -294,12 +327,7 @@ class XServer:
 
     def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
         """Runs an X client on this server and returns its standard output."""
-        done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
-                              timeout=scaled(timeout))
-        if check and done.returncode != 0:
-            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                       done.stderr.strip()))
-        return done.stdout
+        return run_client(self.env(), args, input, timeout, check)
 
     # Windows
 

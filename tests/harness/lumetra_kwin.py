@@ -19,7 +19,7 @@ import os
 import shutil
 import subprocess
 
-from .lumetra_compositor import Compositor, LineClient, Window, crop, desktop_colour
+from .lumetra_compositor import Compositor, HeldKeys, LineClient, Window, crop, desktop_colour
 from .lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
 
 KWIN = "/usr/bin/kwin_wayland"
@@ -212,7 +212,8 @@ class KWin(Compositor):
         return KWinTouch(self._input)
 
     def hold_keys(self, *keys):
-        return KWinKeys(self._input, keys)
+        return HeldKeys(keys, lambda key, down: self._input.send(
+            "%s %d" % ("keydown" if down else "keyup", KEY_CODES[key])))
 
     def missing(self, feature):
         return None
@@ -244,19 +245,3 @@ class KWinTouch:
 
     def up(self):
         self.client.send("touchup")
-
-
-class KWinKeys:
-    def __init__(self, client, keys):
-        self.client = client
-        self.keys = keys
-
-    def __enter__(self):
-        for key in self.keys:
-            self.client.send("keydown %d" % KEY_CODES[key])
-        return self
-
-    def __exit__(self, *exc):
-        for key in reversed(self.keys):
-            self.client.send("keyup %d" % KEY_CODES[key])
-        return False

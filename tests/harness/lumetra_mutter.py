@@ -21,8 +21,8 @@ import shutil
 import socket
 import time
 
-from .lumetra_compositor import Compositor, Window, rgb_image
-from .lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, wait_until
+from .lumetra_compositor import Compositor, HeldKeys, Window
+from .lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, rgb_image, wait_until
 
 MONITOR = "Meta-0"
 SIZES = {1: (1024, 768), 2: (1600, 1200)}  # a 1024 x 768 monitor offers no scale 2
@@ -230,9 +230,6 @@ class Mutter(Compositor):
                 pass
         self._session = None
 
-    def running(self):
-        return self._processes and self.process(self.name).poll() is None
-
     def _wake_devices(self):
         # mutter adds the seat's pointer, keyboard and touch screen at their first use, one by
         # one: all three are used once in a corner, and the seat must show them before the first
@@ -352,7 +349,12 @@ class Mutter(Compositor):
         return MutterTouch(self)
 
     def hold_keys(self, *keys):
-        return MutterKeys(self, keys)
+        return HeldKeys(keys, self._key)
+
+    def _key(self, key, down):
+        # A mutter that died took the session with it: nothing is left to let the keys up.
+        if down or self._session is not None:
+            self._session.NotifyKeyboardKeysym(KEYSYMS[key], down)
 
     def missing(self, feature):
         return {"fractional scale": "mutter 43 offers no wp_fractional_scale_v1"}.get(feature)
@@ -389,20 +391,3 @@ class MutterTouch:
 
     def up(self):
         self.mutter._session.NotifyTouchUp(self.SLOT)
-
-
-class MutterKeys:
-    def __init__(self, mutter, keys):
-        self.mutter = mutter
-        self.keys = keys
-
-    def __enter__(self):
-        for key in self.keys:
-            self.mutter._session.NotifyKeyboardKeysym(KEYSYMS[key], True)
-        return self
-
-    def __exit__(self, *exc):
-        if self.mutter._session is not None:
-            for key in reversed(self.keys):
-                self.mutter._session.NotifyKeyboardKeysym(KEYSYMS[key], False)
-        return False

@@ -26,13 +26,11 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
-import tempfile
 import types
 
-from .lumetra_compositor import DESKTOP_CONFIG, Window, crop
-from .lumetra_e2e import DEFAULT_TIMEOUT, Image, WaitTimeout, XServer, scaled, wait_until
+from .lumetra_compositor import DESKTOP_CONFIG, Compositor, LineClient, Window, crop
+from .lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, XServer, parse_ppm, scaled, wait_until
 
 COMPOSITOR_UID = 65534  # nobody, when started by root
 OUTPUT = "HEADLESS-1"
@@ -55,22 +53,6 @@ def content_rect(view):
     return (rect["x"] + window["x"], rect["y"] + window["y"], window["width"], window["height"])
 
 
-def parse_ppm(data):
-    """Decodes a binary PPM (P6, 8 bits per channel), as grim -t ppm writes it."""
-    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    if not m or int(m.group(3)) != 255:
-        raise ValueError("not an 8-bit binary PPM")
-    width, height = int(m.group(1)), int(m.group(2))
-    pixels = data[m.end():]
-    if len(pixels) < width * height * 3:
-        raise ValueError("PPM data cut short")
-    rows = []
-    for y in range(height):
-        line = pixels[y * width * 3:(y + 1) * width * 3]
-        rows.append([tuple(line[x:x + 3]) for x in range(0, width * 3, 3)])
-    return Image(width, height, rows)
-
-
 def waiting_on_stdin(pid):
     """True once the process sleeps in read(2) on its standard input (Linux's
     /proc/PID/syscall: the number, then the arguments)."""
@@ -90,37 +72,26 @@ def walk_views(node):
         yield from walk_views(child)
 
 
-class Sway:
+class Sway(Compositor):
     """sway on the headless backend with the pixman renderer, one output of `size` pixels at
     `scale` (so size / scale layout pixels), for as long as the `with` block runs. Floating
     windows get no border, so a screenshot of a client area holds only the client's pixels; the
     output's background is lumetra_compositor's DESKTOP. `config` adds lines to sway's
     configuration."""
 
+    name = "sway"
+    session_bus = False
+
     def __init__(self, size=(800, 600), scale=1, xwayland=True, config=()):
+        super().__init__(scale)
         self.size = size
-        self.scale = scale
         self.xwayland = xwayland
         self.config = list(config)
-        self.runtime_dir = None
-        self.wayland_display = None
+        self.wayland_display = None  # the socket sway names at its start
         self.ipc_socket = None
         self.display = None
-        self.layout = None  # (width, height) of the output in layout pixels: size / scale
-        self._process = None
-        self._log = None
         self._pointers = []
-        self._keyboards = []
-        self._programs = []  # lumetra_e2e.Program appends itself here
         self._output_scales = []  # (rect, scale, name) of each output once they changed
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     # The compositor's user: nobody when started by root, else the user running the tests.
 
@@ -130,22 +101,12 @@ class Sway:
         return ["setpriv", "--reuid=%d" % COMPOSITOR_UID, "--regid=%d" % COMPOSITOR_UID,
                 "--clear-groups"] + list(args)
 
-    def _compositor_env(self, extra=None):
+    def service_env(self, extra=None):
         # Only what sway needs: the test's own variables (LD_PRELOAD, sanitizer options) are
         # for the programs under test, not for the compositor and its Xwayland.
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.runtime_dir,
-               "XDG_RUNTIME_DIR": self.runtime_dir, "WLR_BACKENDS": "headless",
-               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        env = {"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         env.update(extra or {})
-        return env
-
-    def start(self):
-        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-sway-")
-        try:
-            self._start()
-        except BaseException:
-            self.stop()
-            raise
+        return super().service_env(env)
 
     def _start(self):
         lines = ["output %s resolution %dx%d scale %s" % (OUTPUT, self.size[0], self.size[1],
@@ -159,16 +120,13 @@ class Sway:
         if os.geteuid() == 0:
             for path in (self.runtime_dir, config):
                 os.chown(path, COMPOSITOR_UID, COMPOSITOR_UID)
-        self._log = tempfile.TemporaryFile()
-        self._process = subprocess.Popen(
-            self._as_compositor_user(["sway", "-c", config]), env=self._compositor_env(),
-            stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
-            start_new_session=True)
+        # The group holds Xwayland too.
+        sway = self.spawn(self.name, self._as_compositor_user(["sway", "-c", config]))
 
         def sockets():
-            if self._process.poll() is not None:
+            if sway.poll() is not None:
                 raise RuntimeError("sway exited at start (%d): %s"
-                                   % (self._process.returncode, self.log()[-2000:]))
+                                   % (sway.returncode, self.log()[-2000:]))
             names = os.listdir(self.runtime_dir)
             ipc = [n for n in names if n.startswith("sway-ipc.") and n.endswith(".sock")]
             wayland = [n for n in names if re.fullmatch(r"wayland-\d+", n)]
@@ -237,62 +195,15 @@ class Sway:
             return False
 
     def stop(self):
-        for program in self._programs:
-            program.kill()
-            program.close()
-        self._programs = []
-        for pointer in self._pointers:
-            pointer.close()
+        super().stop()
         self._pointers = []
-        for keyboard in self._keyboards:
-            keyboard.__exit__(None, None, None)
-        self._keyboards = []
-        if self._process is not None and self._process.poll() is None:
-            # The group holds Xwayland too.
-            os.killpg(self._process.pid, signal.SIGTERM)
-            try:
-                self._process.wait(timeout=scaled(DEFAULT_TIMEOUT))
-            except subprocess.TimeoutExpired:
-                os.killpg(self._process.pid, signal.SIGKILL)
-                self._process.wait()
-        self._process = None
-        if self._log is not None:
-            self._log.close()
-            self._log = None
-        if self.runtime_dir is not None:
-            shutil.rmtree(self.runtime_dir, ignore_errors=True)
-            self.runtime_dir = None
 
-    def running(self):
-        return self._process is not None and self._process.poll() is None
-
-    def log(self):
-        """What sway (and its Xwayland) wrote so far."""
-        self._log.seek(0)
-        return self._log.read().decode(errors="replace")
-
-    def env(self, extra=None):
-        """The environment of a client of this compositor: the test's own, with the Wayland
-        display, the runtime directory, sway's IPC socket and, once x_display() started
-        Xwayland, DISPLAY (otherwise none, so that no client reaches another X server)."""
-        env = dict(os.environ)
-        env.update({"XDG_RUNTIME_DIR": self.runtime_dir, "WAYLAND_DISPLAY": self.wayland_display,
-                    "SWAYSOCK": self.ipc_socket})
-        env.pop("DISPLAY", None)
+    def client_settings(self):
+        """sway's IPC socket and, once x_display() started Xwayland, DISPLAY."""
+        settings = {"SWAYSOCK": self.ipc_socket}
         if self.display is not None:
-            env["DISPLAY"] = self.display
-        env.setdefault("LP_NUM_THREADS", "0")
-        env.update(extra or {})
-        return env
-
-    def run(self, *args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
-        """Runs a client of the compositor and returns its standard output."""
-        done = subprocess.run(args, env=self.env(), input=input, capture_output=True, text=True,
-                              timeout=scaled(timeout))
-        if check and done.returncode != 0:
-            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                       done.stderr.strip()))
-        return done.stdout
+            settings["DISPLAY"] = self.display
+        return settings
 
     # IPC
 
@@ -337,11 +248,6 @@ class Sway:
     def close_window(self, window):
         self.kill_view('title="%s"' % window.title)
 
-    def kill(self):
-        """sway and its Xwayland end at once, as a crash would end them."""
-        os.killpg(self._process.pid, signal.SIGKILL)
-        self._process.wait()
-
     def touch(self):
         return None
 
@@ -358,7 +264,7 @@ class Sway:
         self.pointer()
         keyboard = self.hold_keys()
         keyboard.__enter__()
-        self._keyboards.append(keyboard)
+        self.on_stop(lambda: keyboard.__exit__(None, None, None))
 
     def kill_view(self, criteria):
         """Asks the views that match sway's `criteria` (e.g. 'title="Lumetra"') to close, as the
@@ -386,7 +292,7 @@ class Sway:
         if os.geteuid() == 0:
             # Xwayland runs as the compositor's user and lets in only that user.
             done = subprocess.run(self._as_compositor_user(["xhost", "+si:localuser:root"]),
-                                  env=self._compositor_env({"DISPLAY": display}),
+                                  env=self.service_env({"DISPLAY": display}),
                                   capture_output=True, text=True,
                                   timeout=scaled(DEFAULT_TIMEOUT * 2))
             if done.returncode != 0:
@@ -415,6 +321,7 @@ class Sway:
             return self._pointers[0]
         pointer = VirtualPointer(self, binary or os.environ["LUMETRA_VIRTUAL_POINTER"])
         self._pointers.append(pointer)
+        self.on_stop(pointer.close)
         return pointer
 
     def move_pointer(self, rect, x, y):
@@ -470,31 +377,14 @@ class Sway:
     wait_for_change = XServer.wait_for_change
 
 
-class VirtualPointer:
+class VirtualPointer(LineClient):
     """A pointer device of the compositor's seat (tests/support/virtual-pointer), connected for
     its whole life: each step returns once the compositor has handled it. Coordinates are layout
     pixels."""
 
     def __init__(self, sway, binary):
+        super().__init__(sway, [binary])
         self.sway = sway
-        self._process = subprocess.Popen([binary], env=sway.env(), stdin=subprocess.PIPE,
-                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                         text=True, bufsize=1)
-        self._expect("ready")
-
-    def _expect(self, word):
-        # The client answers each line at once; a hang here is a hung compositor, which the
-        # test's own timeout ends.
-        answer = self._process.stdout.readline().strip()
-        if answer != word:
-            self._process.kill()
-            raise RuntimeError("virtual-pointer answered %r instead of %r: %s"
-                               % (answer, word, self._process.stderr.read().strip()))
-
-    def send(self, command):
-        self._process.stdin.write(command + "\n")
-        self._process.stdin.flush()
-        self._expect("ok")
 
     def move_to(self, x, y):
         width, height = self.sway.layout
@@ -508,17 +398,6 @@ class VirtualPointer:
 
     def release(self, button="left"):
         self.send("release %s" % button)
-
-    def close(self):
-        if self._process.poll() is None:
-            self._process.stdin.close()
-            try:
-                self._process.wait(timeout=scaled(DEFAULT_TIMEOUT))
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
-        for stream in (self._process.stdout, self._process.stderr):
-            stream.close()
 
 
 class KeyHold:

@@ -2,17 +2,18 @@
 """weston (the reference Wayland compositor) for end-to-end tests of native clients. It offers no
 xdg-decoration, so clients draw their own title bars (libdecor).
 
-    weston = Weston(test)                     # headless: no seat, pictures through
-    shot = weston.screenshot()                # weston-screenshooter (which --debug allows)
-    weston = Weston(test, scale=2)            # an output at scale 2
-    weston = Weston(test, x_server=xvfb)      # a window of an Xvfb (the x11 backend): its seat
+    with Weston() as weston:                  # headless: no seat, pictures through
+        shot = weston.screenshot()            # weston-screenshooter (which --debug allows)
+    Weston(scale=2)                           # an output at scale 2
+    Weston(x_server=xvfb)                     # a window of an Xvfb (the x11 backend): its seat
     weston.click(x, y)                        # takes the X server's pointer, so xdotool clicks
                                               # reach clients; pictures of the Xvfb's screen
     app = Program(weston, [binary])           # lumetra_e2e.Program; weston.env() for its
                                               # WAYLAND_DISPLAY and XDG_RUNTIME_DIR
 
 Standard library only, with weston, weston-screenshooter and ImageMagick's convert (headless),
-xdotool and xwd (on an X server). Everything stops with the test (its cleanups)."""
+xdotool and xwd (on an X server). WestonDesktop is weston on an Xvfb of its own with the
+compositor interface of lumetra_compositor."""
 
 import os
 import re
@@ -21,9 +22,8 @@ import signal
 import subprocess
 import tempfile
 
-from .lumetra_compositor import DESKTOP, Window
-from .lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
-from .lumetra_sway import parse_ppm
+from .lumetra_compositor import DESKTOP, Compositor, HeldKeys, Window
+from .lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_ppm, parse_xwd, scaled, wait_until
 
 SOCKET = "wayland-lumetra"
 SIZE = (1024, 768)
@@ -45,69 +45,64 @@ def weston_missing():
     return None if shutil.which("weston") else "weston is not installed"
 
 
-class Weston:
-    """weston for as long as the test runs, one output of SIZE logical pixels at `scale`:
-    headless, or on `x_server` (a lumetra_e2e.XServer with a screen of X_SCREEN), whose screen
-    then shows the output at its top-left corner."""
+class Weston(Compositor):
+    """weston, one output of SIZE logical pixels at `scale`: headless, or on `x_server` (a
+    lumetra_e2e.XServer with a screen of X_SCREEN), whose screen then shows the output at its
+    top-left corner. `env`: variables for weston and its clients beside the test's."""
 
-    def __init__(self, test, scale=1, x_server=None, env=None):
-        """env: variables for weston and its clients beside the test's."""
-        self.scale = scale
+    name = "weston"
+    wayland_display = SOCKET
+    session_bus = False
+    # weston ends at once: nothing of its own state is left to keep.
+    stop_signal = signal.SIGKILL
+
+    def __init__(self, scale=1, x_server=None, env=None):
+        super().__init__(scale)
+        self.layout = SIZE
         self.x_server = x_server
         self._extra_env = dict(env or {})
-        self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-weston-")
-        test.addCleanup(shutil.rmtree, self.runtime_dir, True)
-        self._log = tempfile.TemporaryFile()
-        test.addCleanup(self._log.close)
-        self._programs = []
+
+    def _start(self):
         # The shell's background is the suites' desktop colour.
         config = os.path.join(self.runtime_dir, "weston.ini")
         with open(config, "w") as f:
             f.write("[shell]\nbackground-color=0xff%02x%02x%02x\n" % DESKTOP)
-        if x_server is None:
-            backend = ["--backend=headless-backend.so", "--debug"]
-            compositor_env = self._own_env()
+        # --debug: weston-screenshooter (headless) and the scene graph (weston-debug) that tells
+        # where each window is.
+        if self.x_server is None:
+            backend, env = ["--backend=headless-backend.so", "--debug"], None
         else:
-            # --debug: the scene graph (weston-debug) tells where each window is.
             backend = ["--backend=x11-backend.so", "--debug"]
-            x_server.xdotool("mousemove", SIZE[0] + 32, SIZE[1] + 32)
-            compositor_env = self._own_env({"DISPLAY": x_server.display})
-        self._process = subprocess.Popen(
+            self.x_server.xdotool("mousemove", SIZE[0] + 32, SIZE[1] + 32)
+            env = {"DISPLAY": self.x_server.display}
+        weston = self.spawn(
+            self.name,
             ["weston", "--config=" + config] + backend + ["--use-pixman", "--socket=" + SOCKET,
-                                    "--width=%d" % SIZE[0], "--height=%d" % SIZE[1],
-                                    "--scale=%d" % scale, "--idle-time=0"],
-            env=compositor_env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
-            start_new_session=True)
-        test.addCleanup(self.stop)
-        wait_until(self._listening, what="weston's socket")
+                                                          "--width=%d" % SIZE[0],
+                                                          "--height=%d" % SIZE[1],
+                                                          "--scale=%d" % self.scale,
+                                                          "--idle-time=0"], env=env)
 
-    def _listening(self):
-        if self._process.poll() is not None:
-            raise RuntimeError("weston exited at start (%d): %s"
-                               % (self._process.returncode, self.log()[-2000:]))
-        return all(os.path.exists(os.path.join(self.runtime_dir, name))
-                   for name in (SOCKET, SOCKET + ".lock"))
+        def listening():
+            if weston.poll() is not None:
+                raise RuntimeError("weston exited at start (%d): %s"
+                                   % (weston.returncode, self.log()[-2000:]))
+            return all(os.path.exists(os.path.join(self.runtime_dir, name))
+                       for name in (SOCKET, SOCKET + ".lock"))
+        wait_until(listening, what="weston's socket")
 
-    def _own_env(self, extra=None):
+    def service_env(self, extra=None):
+        # weston runs with the test's own environment, as its clients do, without their display.
         env = dict(os.environ)
         env.update(self._extra_env)
-        env.update({"XDG_RUNTIME_DIR": self.runtime_dir})
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         env.update(extra or {})
         return env
 
-    def env(self, extra=None):
-        """The environment of a native client of this weston (no DISPLAY: no X11 to fall back
-        on)."""
-        env = self._own_env({"WAYLAND_DISPLAY": SOCKET})
-        env.setdefault("LP_NUM_THREADS", "0")
-        env.update(extra or {})
-        return env
-
-    def log(self):
-        self._log.seek(0)
-        return self._log.read().decode(errors="replace")
+    def client_settings(self):
+        return self._extra_env
 
     def screenshot(self, rect=None):
         """The output's pixels (at its scale: a scale 2 output gives twice the size); on an X
@@ -149,15 +144,6 @@ class Weston:
         self.x_server.xdotool("mousemove", x, y)
         self.x_server.xdotool("click", button)
 
-    def stop(self):
-        for program in self._programs:
-            program.kill()
-            program.close()
-        self._programs = []
-        if self._process.poll() is None:
-            os.killpg(self._process.pid, signal.SIGKILL)
-            self._process.wait()
-
 
 # The cursor names weston's shell and libdecor's title bars ask for.
 CURSOR_NAMES = ("default", "left_ptr", "grabbing", "dnd-move", "move", "pointer", "hand1",
@@ -181,64 +167,36 @@ def write_blank_cursor_theme(folder):
             f.write(header + toc + image)
 
 
-class WestonDesktop:
+class WestonDesktop(Weston):
     """weston on an Xvfb of its own (the x11 backend, whose seat follows the X server's pointer
     and keyboard), with the compositor interface of lumetra_compositor: input through XTEST on
     the Xvfb, pictures of its screen. main_window() finds the window where weston's scene graph
     (weston-debug, which --debug allows) lists it, by its title."""
 
-    name = "weston"
-
-    def __init__(self, scale=1):
-        self.scale = scale
-        self.layout = SIZE
-        self.x = None
-        self.weston = None
-        self._cleanups = []
-
-    # Weston's own cleanups come here, as a test's would.
-    def addCleanup(self, function, *args):
-        self._cleanups.append((function, args))
+    _cursors = None
 
     def start(self):
         try:
-            self.x = XServer(screen=X_SCREEN)
-            self.x.start()
+            self.x_server = XServer(screen=X_SCREEN)
+            self.x_server.start()
             self._cursors = tempfile.mkdtemp(prefix="lumetra-cursors-")
-            self.addCleanup(shutil.rmtree, self._cursors, True)
             write_blank_cursor_theme(self._cursors)
             # weston draws the pointer into its output, which the pictures are of: every cursor,
             # weston's and libdecor's, is see-through.
-            self.weston = Weston(self, x_server=self.x, env={"XCURSOR_PATH": self._cursors,
-                                                             "XCURSOR_THEME": "default"})
+            self._extra_env = {"XCURSOR_PATH": self._cursors, "XCURSOR_THEME": "default"}
         except BaseException:
             self.stop()
             raise
+        super().start()
 
     def stop(self):
-        for function, args in reversed(self._cleanups):
-            function(*args)
-        self._cleanups = []
-        if self.x is not None:
-            self.x.stop()
-
-    @property
-    def _programs(self):
-        return self.weston._programs
-
-    def env(self, extra=None):
-        return self.weston.env(extra)
-
-    def run(self, *args, timeout=DEFAULT_TIMEOUT, check=True):
-        done = subprocess.run(args, env=self.env(), capture_output=True, text=True,
-                              timeout=scaled(timeout))
-        if check and done.returncode != 0:
-            raise RuntimeError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                       done.stderr.strip()))
-        return done.stdout
-
-    def log(self):
-        return self.weston.log()
+        super().stop()
+        if self.x_server is not None:
+            self.x_server.stop()
+            self.x_server = None
+        if self._cursors is not None:
+            shutil.rmtree(self._cursors, ignore_errors=True)
+            self._cursors = None
 
     def main_window(self, title, client, timeout=DEFAULT_TIMEOUT):
         """The top-level window whose title matches `title`, once weston shows it with a client
@@ -268,16 +226,12 @@ class WestonDesktop:
         return found
 
     def screenshot(self, rect=None):
-        return self.weston.screenshot(rect and [round(v) for v in rect])
+        return super().screenshot(rect and [round(v) for v in rect])
 
     def close_button(self, window):
         """Where libdecor draws the title bar's close button."""
         x, y, width, _ = window.rect
         return x + width - 16, y - 12
-
-    def kill(self):
-        os.killpg(self.weston._process.pid, signal.SIGKILL)
-        self.weston._process.wait()
 
     def pointer(self):
         return XPointer(self)
@@ -286,13 +240,13 @@ class WestonDesktop:
         return None
 
     def hold_keys(self, *keys):
-        return XKeys(self, keys)
+        return HeldKeys(keys, lambda key, down: self.xdotool("keydown" if down else "keyup", key))
 
     def xdotool(self, *args):
         """An input step through the X server, returned once weston has read it: the X server
         sends weston the event while it handles the request, and wayland-info's round trips
         each take a turn of weston's loop, which reads its X connection too."""
-        self.x.xdotool(*args)
+        self.x_server.xdotool(*args)
         self.run("wayland-info")
 
     def missing(self, feature):
@@ -321,19 +275,3 @@ class XPointer:
 
     def release(self, button="left"):
         self.weston.xdotool("mouseup", self.BUTTONS[button])
-
-
-class XKeys:
-    def __init__(self, weston, keys):
-        self.weston = weston
-        self.keys = keys
-
-    def __enter__(self):
-        for key in self.keys:
-            self.weston.xdotool("keydown", key)
-        return self
-
-    def __exit__(self, *exc):
-        for key in reversed(self.keys):
-            self.weston.xdotool("keyup", key)
-        return False
