@@ -22,9 +22,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from harness import lumetra_sway  # noqa: E402
-from harness.lumetra_e2e import DEFAULT_TIMEOUT, Program, XServer, promised, scaled  # noqa: E402
+from harness.lumetra_e2e import (DEFAULT_TIMEOUT, Program, XServer, promised, scaled,  # noqa: E402
+                                 skip)
 from harness.lumetra_sway import Sway  # noqa: E402
-from test_viewer import SKIPPED  # noqa: E402
+from harness.procfs import mapped_files  # noqa: E402
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 MAIN = "^Lumetra$"
@@ -43,9 +44,7 @@ KEEPS_LIBRARIES = "keep-dlopened" in os.environ.get("LD_PRELOAD", "")
 
 def mapped(program, pattern):
     """The files that match `pattern` among those mapped in the running program, sorted."""
-    with open("/proc/%d/maps" % program.process.pid) as maps:
-        paths = {line.split(None, 5)[5].strip() for line in maps if len(line.split(None, 5)) == 6}
-    return sorted(path for path in paths if pattern.search(path))
+    return sorted(path for path in mapped_files(program.process.pid) if pattern.search(path))
 
 
 class SilentCompositor:
@@ -272,8 +271,7 @@ class UnansweringCompositor(unittest.TestCase):
 def main(argv):
     missing = lumetra_sway.sway_missing()
     if missing:
-        print("skipped: %s" % missing)
-        sys.exit(SKIPPED)
+        skip(missing)
     unittest.main(argv=argv)
 
 

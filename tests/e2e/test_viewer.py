@@ -20,13 +20,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from harness import viewers  # noqa: E402
 from harness.lumetra_e2e import (WaitTimeout, XServer, is_red, is_white, scaled,  # noqa: E402
-                                 wait_until)
+                                 skip, wait_until)
 from harness.scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
-from harness.scene import BOX, CLIENT, MAIN  # noqa: E402
+from harness.scene import BOX, CLIENT, FATAL_STATUS, FATAL_TEXT, MAIN  # noqa: E402
 
-FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
-FATAL_STATUS = 1
-SKIPPED = 77
 # Where the window is put, so that the pointer can go 110 pixels above the client area and 140
 # below it while staying on the 1024 x 768 screen.
 WINDOW_PLACE = (300, 200)
@@ -247,8 +244,7 @@ def main(argv):
         sys.exit("usage: %s --viewer linux|windows [unittest options]" % argv[0])
     VIEWER = viewers.VIEWERS[argv[2]]()
     if not VIEWER.available():
-        print("skipped: no %s build to test" % VIEWER.name)
-        sys.exit(SKIPPED)
+        skip("no %s build to test" % VIEWER.name)
     try:
         unittest.main(argv=[argv[0]] + argv[3:])
     finally:

@@ -35,7 +35,7 @@ from harness import lumetra_mutter  # noqa: E402
 from harness import lumetra_sway  # noqa: E402
 from harness import lumetra_weston  # noqa: E402
 from harness.lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white,  # noqa: E402
-                                 preloaded, promised, scaled, stop_icon, wait_until)
+                                 preloaded, promised, scaled, skip, stop_icon, wait_until)
 from harness.lumetra_compositor import desktop_colour  # noqa: E402
 from harness.lumetra_sway import Sway, content_rect  # noqa: E402
 from harness.lumetra_weston import Weston, weston_missing  # noqa: E402
@@ -44,8 +44,8 @@ from harness.procfs import resident_mib  # noqa: E402
 from harness.scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
                                ViewerSession, assert_lit_front_face_on_black, assert_sharp,
                                cube_of_scale)
-from harness.scene import CLIENT, face_half_width, lit, silhouette  # noqa: E402
-from test_viewer import FATAL_STATUS, FATAL_TEXT, SKIPPED  # noqa: E402
+from harness.scene import (CLIENT, FATAL_STATUS, FATAL_TEXT, face_half_width, lit,  # noqa: E402
+                           silhouette)
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
@@ -1015,8 +1015,7 @@ def main(argv):
                  % (argv[0], "|".join(COMPOSITORS)))
     missing = COMPOSITORS[COMPOSITOR][1]()
     if missing:
-        print("skipped: %s" % missing)
-        sys.exit(SKIPPED)
+        skip(missing)
     unittest.main(argv=argv)
 
 

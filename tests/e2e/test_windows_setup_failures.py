@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from harness import viewers  # noqa: E402
-from harness.lumetra_e2e import DEFAULT_TIMEOUT, XServer, stop_icon  # noqa: E402
+from harness.lumetra_e2e import DEFAULT_TIMEOUT, XServer, skip, stop_icon  # noqa: E402
 from test_viewer import Session  # noqa: E402
 
 EXE = os.environ.get("LUMETRA_WINDOWS_EXE", "build/windows/lumetra.exe")
@@ -30,7 +30,6 @@ FAULT_DLL = os.environ.get("LUMETRA_WINDOWS_FAULT_DLL",
 OVERRIDES = "opengl32=n,b;mscoree,mshtml="
 TITLE = "^Lumetra$"
 FAILURE_STATUS = 1
-SKIPPED = 77
 
 CASES = [
     ("wglSetPixelFormat", "could not set the pixel format of the window"),
@@ -109,8 +108,7 @@ class SetupFailures(unittest.TestCase):
 
 def main():
     if not os.path.isfile(EXE) or shutil.which("wine") is None:
-        print("skipped: no Windows build or no Wine to run it")
-        sys.exit(SKIPPED)
+        skip("no Windows build or no Wine to run it")
     unittest.main()
 
 

@@ -13,11 +13,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from harness.lumetra_e2e import Program, XServer, is_red, is_white, wait_until  # noqa: E402
-from harness.scene import BOX, MAIN  # noqa: E402
+from harness.scene import BOX, FATAL_STATUS, FATAL_TEXT, MAIN  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
-TEXT = "Fatal Error: Could not retrieve pixel format!"
-FATAL_STATUS = 1
 # The OK button: 75 x 23 pixels, centred, 14 pixels above the lower edge.
 BUTTON_WIDTH, BUTTON_HEIGHT, MARGIN = 75, 23, 14
 
@@ -50,7 +48,7 @@ class FatalErrorBox(unittest.TestCase):
         with fatal_box() as (x, app, box):
             self.assertEqual(x.text_property(box, "WM_NAME"), "Fatal Error In Lumetra")
             self.assertEqual(x.text_property(box, "_NET_WM_NAME"), "Fatal Error In Lumetra")
-            self.assertEqual(x.text_property(box, "_LUMETRA_MESSAGE_TEXT"), TEXT)
+            self.assertEqual(x.text_property(box, "_LUMETRA_MESSAGE_TEXT"), FATAL_TEXT)
             # A window manager can offer to end the program behind the box.
             self.assertEqual(x.cardinal_property(box, "_NET_WM_PID"), [app.process.pid])
             self.assertEqual(x.text_property(box, "WM_CLIENT_MACHINE"), socket.gethostname())
@@ -66,7 +64,7 @@ class FatalErrorBox(unittest.TestCase):
             ink = [px for y in range(top, bottom + 1) for px in range(right + 1, picture.width)
                    if max(picture.pixel(px, y)) < 80]
             self.assertGreater(len(ink), 100)
-            self.assertAlmostEqual(max(ink) - min(ink) + 1, 6 * len(TEXT), delta=6)
+            self.assertAlmostEqual(max(ink) - min(ink) + 1, 6 * len(FATAL_TEXT), delta=6)
             # One button, with "OK" in ink inside it.
             bx, by = ok_button(x, box)
             label = [(px, py) for py in range(by + 3, by + BUTTON_HEIGHT - 3)
@@ -95,7 +93,7 @@ class FatalErrorBox(unittest.TestCase):
                 dismiss(x, box)
                 self.assertEqual(app.wait(timeout=2.0), FATAL_STATUS, app.stderr())
                 # The box's message, once, for a terminal or a script that started the viewer.
-                self.assertEqual(app.stderr(), "lumetra: " + TEXT + "\n")
+                self.assertEqual(app.stderr(), "lumetra: " + FATAL_TEXT + "\n")
                 self.assertEqual(x.windows(BOX, visible=False), [])
                 self.assertEqual(x.windows(MAIN, visible=False), [])
 

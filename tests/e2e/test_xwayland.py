@@ -17,12 +17,11 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from harness.lumetra_e2e import Program, wait_until  # noqa: E402
+from harness.lumetra_e2e import Program, skip, wait_until  # noqa: E402
 from harness.lumetra_sway import Sway, content_rect, sway_missing  # noqa: E402
 from harness.scenarios import ViewerScenarios, ViewerSession, cube_of_scale  # noqa: E402
 from harness.scene import CLIENT, MAIN  # noqa: E402
 
-SKIPPED = 77
 # The X core event state: modifiers, then buttons 1 to 5 from bit 8 on.
 MODIFIER_MASKS = {"shift": 1 << 0, "ctrl": 1 << 2}
 BUTTONS = {"left": 1, "middle": 2, "right": 3}
@@ -127,8 +126,7 @@ class Closing(unittest.TestCase):
 def main(argv):
     missing = sway_missing()
     if missing:
-        print("skipped: %s, so there is no Wayland compositor to run the viewer under" % missing)
-        sys.exit(SKIPPED)
+        skip("%s, so there is no Wayland compositor to run the viewer under" % missing)
     unittest.main(argv=argv)
 
 

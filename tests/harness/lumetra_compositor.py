@@ -33,7 +33,7 @@ import sys
 import tempfile
 import types
 
-from .lumetra_e2e import DEFAULT_TIMEOUT, Image, run_client, scaled, wait_until
+from .lumetra_e2e import DEFAULT_TIMEOUT, Image, Running, run_client, scaled, wait_until
 
 
 # The desktop behind the windows: sway's and weston's background, a client filling the output on
@@ -90,7 +90,7 @@ def crop(picture, rect):
     return Image(width, height, [row[x:x + width] for row in picture.rows[y:y + height]])
 
 
-class Compositor:
+class Compositor(Running):
     """The processes of one headless desktop: a session bus (where `session_bus`), then whatever
     start() adds with spawn(), all ended by stop(). Subclasses set `name`, the name they spawn
     the compositor itself under, and implement _start()."""
@@ -109,14 +109,6 @@ class Compositor:
         self._processes = []  # (name, Popen), in the order started
         self._programs = []  # lumetra_e2e.Program appends itself here
         self._closers = []
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     def start(self):
         self.runtime_dir = tempfile.mkdtemp(prefix="lumetra-%s-" % self.name)

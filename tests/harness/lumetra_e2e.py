@@ -24,6 +24,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -64,6 +65,28 @@ def promised(limit):
 
 class WaitTimeout(AssertionError):
     pass
+
+
+# What a test script ends with when what it needs is absent (ctest's SKIP_RETURN_CODE).
+SKIPPED = 77
+
+
+def skip(reason):
+    """Ends the test script as skipped, saying why."""
+    print("skipped: %s" % reason)
+    sys.exit(SKIPPED)
+
+
+class Running:
+    """start() on entering a `with` block, stop() on leaving it."""
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
 
 
 def run_client(env, args, input=None, timeout=DEFAULT_TIMEOUT, check=True):
@@ -224,7 +247,7 @@ class WindowInfo:
         return self.map_state == "IsViewable"
 
 
-class XServer:
+class XServer(Running):
     """A private Xvfb (1024 x 768, 24 bits) for as long as the `with` block runs. glx=False starts
     it without the GLX extension; wm=True runs openbox on it; dpi sets Xft.dpi in the X
     resources (through xrdb) before anything connects; prefix goes before the Xvfb command (e.g.
@@ -241,14 +264,6 @@ class XServer:
         self._server = None
         self._wm = None
         self._programs = []
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     def start(self):
         read_end, write_end = os.pipe()

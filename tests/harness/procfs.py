@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """What Linux's /proc says of a running process: the time it has run on a CPU, from the
-scheduler's nanosecond counters (schedstat), and its memory (status)."""
+scheduler's nanosecond counters (schedstat), its memory (status) and the files it has mapped
+(maps)."""
 
 import os
 
@@ -40,3 +41,10 @@ def status_kib(pid, field):
 def resident_mib(pid):
     """The process's resident memory now (VmRSS), in MiB."""
     return status_kib(pid, "VmRSS") / 1024
+
+
+def mapped_files(pid):
+    """The paths of the files mapped into the process now."""
+    with open("/proc/%d/maps" % pid) as maps:
+        return {fields[5].strip() for fields in (line.split(None, 5) for line in maps)
+                if len(fields) == 6 and fields[5].startswith("/")}

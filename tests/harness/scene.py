@@ -9,6 +9,9 @@ import struct
 
 MAIN = "^Lumetra$"
 BOX = "^Fatal Error In Lumetra$"
+# What the fatal box says, and the status the viewer ends with once it is dismissed.
+FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
+FATAL_STATUS = 1
 CLIENT = 300  # 4500 twips at 96 dpi
 
 

@@ -12,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from harness import lumetra_sway  # noqa: E402
 from harness.lumetra_e2e import Program  # noqa: E402
+from harness.procfs import mapped_files  # noqa: E402
 from harness.lumetra_sway import Sway  # noqa: E402
 
 
@@ -28,8 +29,7 @@ def main(viewer, module):
         os.chdir("/")
         app = Program(sway, bare)
         view = sway.wait_for_view("^Lumetra$", timeout=20)
-        with open("/proc/%d/maps" % app.process.pid) as maps:
-            mapped = {line.split()[-1] for line in maps if "/" in line}
+        mapped = mapped_files(app.process.pid)
         sway.kill_view('title="Lumetra"')
         status = app.wait(timeout=10.0)
         failures = []

@@ -19,13 +19,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from harness.lumetra_e2e import Program, XServer, wait_until  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, skip, wait_until  # noqa: E402
 from harness.scenarios import assert_front_face_edge_colours  # noqa: E402
 from harness.scene import CLIENT, MAIN, lit, silhouette  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "pages/scene_picture.html"
-SKIPPED = 77
 COLOUR_TOLERANCE = 2  # 8-bit units
 # Fewer pixels than this of the picture may be compared: a picture that is mostly edges would
 # prove nothing.
@@ -144,6 +143,5 @@ class SceneAgainstDesktop(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("the web build (%s) is absent: skipped" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     unittest.main()

@@ -20,12 +20,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from harness.lumetra_e2e import promised, scaled, wait_until  # noqa: E402
+from harness.lumetra_e2e import promised, scaled, skip, wait_until  # noqa: E402
 from harness.scene import face_half_width, silhouette  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"
-SKIPPED = 77
 # A hidden tab's spin steps are measured over this many frames, and may come at most this far
 # apart on average: the page waits a tenth of a second for a frame it will not get.
 HIDDEN_STEPS = 10
@@ -149,6 +148,5 @@ class KeysReleasedElsewhere(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("the web build (%s) is absent: skipped" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     unittest.main()

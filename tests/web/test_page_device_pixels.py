@@ -18,12 +18,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from harness.lumetra_e2e import Image, Program, XServer, wait_until  # noqa: E402
+from harness.lumetra_e2e import Image, Program, XServer, skip, wait_until  # noqa: E402
 from harness.scene import CLIENT, MAIN, lit  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"
-SKIPPED = 77
 RATIOS = [1, 1.25, 1.5, 2, 3]
 WIDTHS = range(640, 648)  # CSS pixels: every position of the centred canvas modulo 4 and 8
 HEIGHT = 480
@@ -144,6 +143,5 @@ class DevicePixels(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("the web build (%s) is absent: skipped" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     unittest.main()

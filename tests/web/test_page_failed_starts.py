@@ -23,14 +23,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from lumetra_browser import Chromium, PageServer, _QuietHandler  # noqa: E402
-from harness.lumetra_e2e import stop_icon  # noqa: E402
+from harness.lumetra_e2e import skip, stop_icon  # noqa: E402
+from harness.scene import FATAL_STATUS  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"
 # A program that aborts at start (tests/web/pages/AbortAtStart.cpp).
 ABORTING_PAGE = "pages/abort_at_start.html"
-SKIPPED = 77
-FATAL_STATUS = 1
 
 # A WebAssembly module's header and then bytes that are no section.
 BROKEN_WASM = b"\x00asm\x01\x00\x00\x00\xff\xff\xff\xff"
@@ -214,6 +213,5 @@ class GlSetUpFailureShowsItsBox(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("the web build (%s) is absent: skipped" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     unittest.main()

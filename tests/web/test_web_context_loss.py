@@ -24,10 +24,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from engines import ENGINES  # noqa: E402
 from lumetra_browser import Chromium as Browser, DevTools, PageServer  # noqa: E402
-from harness.lumetra_e2e import wait_until  # noqa: E402
+from harness.lumetra_e2e import skip, wait_until  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
 
-SKIPPED = 77
 
 COLOUR_TOLERANCE = 2  # 8-bit units
 
@@ -141,6 +140,5 @@ class Contexts(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("the web build (%s) is absent: skipped" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     unittest.main()

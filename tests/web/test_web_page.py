@@ -19,18 +19,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from engines import ENGINES  # noqa: E402
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from harness.lumetra_e2e import stop_icon, wait_until  # noqa: E402
+from harness.lumetra_e2e import skip, stop_icon, wait_until  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
 from harness.scenarios import (SPIN_DRAG, assert_front_face_edge_colours,  # noqa: E402
                                cube_of_scale)
-from harness.scene import CLIENT  # noqa: E402
+from harness.scene import CLIENT, FATAL_STATUS, FATAL_TEXT  # noqa: E402
 
-SKIPPED = 77
 ENGINE = "chromium"
 # The fatal box's title and text, as on the desktops.
 FATAL_TITLE = "Fatal Error In Lumetra"
-FATAL_TEXT = "Fatal Error: Could not retrieve pixel format!"
-FATAL_STATUS = 1
 # Counts the browser's animation frames from the document's start (a script run before the
 # page's own): the one at which the program had started (window.lumetraStatus made) and the one
 # at which its first frame had been shown.
@@ -183,10 +180,8 @@ class LeavingThePage(unittest.TestCase):
 
 if __name__ == "__main__":
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("skipped: the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     missing = ENGINES[ENGINE].missing()
     if missing:
-        print("skipped: %s, so the page is not tested in %s" % (missing, ENGINE))
-        sys.exit(SKIPPED)
+        skip("%s, so the page is not tested in %s" % (missing, ENGINE))
     unittest.main()

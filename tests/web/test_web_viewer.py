@@ -22,8 +22,8 @@ from engines import ENGINES  # noqa: E402
 from page_session import PAGE, WEB_BUILD, PageSession  # noqa: E402
 from harness.scenarios import SPIN_DRAG, ViewerScenarios, cube_of_scale  # noqa: E402
 from harness.scene import CLIENT  # noqa: E402
+from harness.lumetra_e2e import skip  # noqa: E402
 
-SKIPPED = 77
 # Frames the page shows while the ratio of drawn to shown frames is measured.
 MEASURED_FRAMES = 60
 
@@ -122,12 +122,10 @@ def main(argv):
         sys.exit("usage: %s --engine %s [unittest options]" % (argv[0], "|".join(ENGINES)))
     ENGINE = argv[2]
     if not os.path.exists(os.path.join(WEB_BUILD, PAGE)):
-        print("skipped: the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
-        sys.exit(SKIPPED)
+        skip("the web build (%s) is absent" % os.path.join(WEB_BUILD, PAGE))
     missing = ENGINES[ENGINE].missing()
     if missing:
-        print("skipped: %s, so the page is not tested in %s" % (missing, ENGINE))
-        sys.exit(SKIPPED)
+        skip("%s, so the page is not tested in %s" % (missing, ENGINE))
     unittest.main(argv=[argv[0]] + argv[3:])
 
 
