@@ -34,11 +34,11 @@ from harness import lumetra_kwin  # noqa: E402
 from harness import lumetra_mutter  # noqa: E402
 from harness import lumetra_sway  # noqa: E402
 from harness import lumetra_weston  # noqa: E402
-from harness.lumetra_e2e import (Program, WaitTimeout, XServer, is_red, is_white,  # noqa: E402
-                                 preloaded, promised, scaled, skip, stop_icon, wait_until)
+from harness.lumetra_e2e import (Program, WaitTimeout, is_red, is_white, preloaded,  # noqa: E402
+                                 promised, scaled, skip, stop_icon, wait_until)
 from harness.lumetra_compositor import desktop_colour  # noqa: E402
 from harness.lumetra_sway import Sway, content_rect  # noqa: E402
-from harness.lumetra_weston import Weston, weston_missing  # noqa: E402
+from harness.lumetra_weston import Weston, WestonDesktop, weston_missing  # noqa: E402
 from harness.lumetra_frames import FrameCounter  # noqa: E402
 from harness.procfs import resident_mib  # noqa: E402
 from harness.scenarios import (SPIN_DRAG, LiveScaleScenarios, ViewerScenarios,  # noqa: E402
@@ -828,22 +828,16 @@ class WithoutServerDecorations(unittest.TestCase):
                 ("the main window", None, face, main_client, 0),
                 ("the fatal box", NO_CONFIG, has_box, box_client, FATAL_STATUS)]:
             with self.subTest(name):
-                xvfb = XServer(screen=lumetra_weston.X_SCREEN)
-                xvfb.start()
-                self.addCleanup(xvfb.stop)
-                weston = self.enterContext(Weston(x_server=xvfb))
+                weston = self.enterContext(WestonDesktop())
                 app = Program(weston, [BINARY], env=env)
                 _, top, right = client(weston.settled_screenshot(ready, "the window"))
                 weston.click(right - CLOSE_BUTTON[0], top - CLOSE_BUTTON[1])
                 self.assertEqual(app.wait(timeout=10.0), status, app.stderr())
                 weston.stop()
-                xvfb.stop()
 
     def test_a_drag_on_the_fatal_boxs_own_title_bar_moves_it(self):
-        xvfb = XServer(screen=lumetra_weston.X_SCREEN)
-        xvfb.start()
-        self.addCleanup(xvfb.stop)
-        weston = self.enterContext(Weston(x_server=xvfb))
+        weston = self.enterContext(WestonDesktop())
+        xvfb = weston.x_server
         app = Program(weston, [BINARY], env=NO_CONFIG)
         left, top, right = box_client(weston.settled_screenshot(has_box, "the box"))
         # Clear of the title, on the bar, and towards the middle of the output.
