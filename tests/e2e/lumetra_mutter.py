@@ -270,9 +270,14 @@ class Mutter(Compositor):
         side = client / self.scale
         xs, ys = sweep_points(self.layout[0]), sweep_points(self.layout[1])
 
-        def placed():
+        def origins_now():
             log = program.protocol_log()
-            origins = pointer_origins(log, toplevel_surface(log), xs, ys, side)
+            return pointer_origins(log, toplevel_surface(log), xs, ys, side)
+        # Only this sweep's: the window may have moved since an earlier one (a new scale, say).
+        earlier = len(origins_now())
+
+        def placed():
+            origins = origins_now()[earlier:]
             # Two points of the sweep agree once mutter's animation of a new window has ended.
             if len(origins) >= 2 and origins[-1][0] == origins[-2][0]:
                 return origins[-1][0]
