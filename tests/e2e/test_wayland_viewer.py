@@ -284,16 +284,8 @@ class Session(ViewerSession):
     def buffer_size(self):
         """(width, height) of the buffer attached to the window's surface last, from the
         viewer's protocol log (Mesa's software renderer hands over shared-memory buffers)."""
-        log = self.app.stderr()
-        surface = re.findall(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)[0]
-        sizes, attached = {}, None
-        for m in re.finditer(r"create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),|"
-                             r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", log):
-            if m.group(1):
-                sizes[m.group(1)] = (int(m.group(2)), int(m.group(3)))
-            elif m.group(4) == surface:
-                attached = sizes.get(m.group(5))
-        return attached
+        attached = attached_buffers(self.app.protocol_log())
+        return attached[-1] if attached else None
 
     def move_to_new_output(self, scale):
         if COMPOSITOR != "sway":
