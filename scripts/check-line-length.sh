@@ -11,7 +11,7 @@ while IFS= read -r file; do
   case $file in
     *.py) python+=("$file") ;;
     *.md) markdown+=("$file") ;;
-    *) if [[ -f $file && $(head -c 64 "$file") == '#!'*python* ]]; then python+=("$file"); fi ;;
+    *) if [[ -f $file && $(head -c 64 "$file" | tr -d '\0') == '#!'*python* ]]; then python+=("$file"); fi ;;
   esac
 done < <(git ls-files)
 
