@@ -77,10 +77,11 @@ REFRESH_RATE = 60
 FRAME_WAIT = 0.05  # seconds
 # Frames presented while hidden: at least a second's worth, at the wait's bound.
 HIDDEN_FRAMES = 20
-# The least share of the output's rate that a spinning viewer presents, and of the bound's rate
-# (1 / FRAME_WAIT) that a hidden one does: fractions that a busy machine does not go below (the
-# sanitizers' slower frames stretch their periods, as promised() says).
-SPINNING_RATE_FLOOR = 0.5
+# Periods between two frames looked at while spinning.
+SPIN_PERIODS = 31
+# The least share of the bound's rate (1 / FRAME_WAIT) that a hidden viewer presents: its
+# timer's, which a busy machine does not go below (the sanitizers' slower frames stretch their
+# periods, as promised() says).
 HIDDEN_RATE_FLOOR = 0.5
 # How soon a close, or the last frame of a drag, comes after the compositor's close or the release:
 # promises of the viewer, which waits at most this long for a frame callback.
@@ -278,17 +279,9 @@ class Session(ViewerSession):
 
     def buffer_size(self):
         """(width, height) of the buffer attached to the window's surface last, from the
-        viewer's protocol log (Mesa's software renderer hands over shared-memory buffers)."""
-        log = self.app.protocol_log()
-        surface = re.findall(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", log)[0]
-        sizes, attached = {}, None
-        for m in re.finditer(r"create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), (\d+),|"
-                             r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+),", log):
-            if m.group(1):
-                sizes[m.group(1)] = (int(m.group(2)), int(m.group(3)))
-            elif m.group(4) == surface:
-                attached = sizes.get(m.group(5))
-        return attached
+        viewer's protocol log."""
+        attached = attached_buffers(self.app.protocol_log())
+        return attached[-1] if attached else None
 
     def move_to_new_output(self, scale):
         if COMPOSITOR != "sway":
@@ -607,13 +600,16 @@ class Pacing(unittest.TestCase):
         span = counter.span(s.app.process.pid, presented=REFRESH_RATE, timeout=30)
         self.assertLessEqual(span.drawn, 1.5 * span.presented, span)
         self.assertLessEqual(span.presented / span.seconds, 1.2 * REFRESH_RATE, span)
-        # Nor fewer: a swap that sat out its wait's bound for a frame callback that came would
-        # turn the cube at the bound's 20 frames a second, and judder. Measured on the viewer's
-        # own swaps, at least half the output's rate: 51 to 60 here on an idle machine, 39 to 50
-        # on two cores kept busy.
-        self.assertLessEqual(span.swap_seconds / span.presented,
-                             promised(1 / (SPINNING_RATE_FLOOR * REFRESH_RATE)),
-                             "seconds a frame; %s" % span)
+        # Nor slower: a swap that sat out its wait's bound for a frame callback that came would
+        # turn the cube at the bound's pace, 20 frames a second, and judder. Most frames come
+        # sooner than the bound, as the compositor asks for them: the median of the periods
+        # between two frames, on the viewer's own swaps, is under 0.9 of it. A busy machine
+        # makes the compositor skip a frame now and then (27 to 60 frames a second seen on
+        # average), never most of them; a missed callback makes every period the bound's.
+        periods = sorted(counter.periods(SPIN_PERIODS, timeout=30))
+        self.assertLess(periods[len(periods) // 2], promised(0.9 * FRAME_WAIT),
+                        "periods between two frames, in seconds: %s"
+                        % ", ".join("%.4f" % p for p in periods))
 
     @only_on("sway")
     def test_hidden_it_goes_on_slowly_in_flat_memory_and_closes_at_once(self):

@@ -16,7 +16,7 @@ import os
 import time
 import types
 
-from .lumetra_e2e import DEFAULT_TIMEOUT, wait_until
+from .lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, scaled, wait_until
 from .procfs import cpu_seconds
 from .swap_record import read_swap_record, swapcount_env
 
@@ -61,6 +61,25 @@ class FrameCounter:
                 return None
             return now[2] if time.monotonic() - state[1] >= quiet else None
         return wait_until(probe, timeout, "the frames to stop")
+
+    def periods(self, count, timeout=DEFAULT_TIMEOUT):
+        """Seconds between two swaps in a row, `count` times, from the record's own clock: each
+        pair that two looks at the record saw come one after the other (a busy machine makes the
+        looks miss some pairs, never stretch one)."""
+        found = []
+        previous = self.read()
+        deadline = time.monotonic() + scaled(timeout)
+        while len(found) < count:
+            if time.monotonic() >= deadline:
+                raise WaitTimeout("timed out after %.1f s waiting for %d periods between two"
+                                  " frames presented (%d seen)" % (scaled(timeout), count,
+                                                                  len(found)))
+            time.sleep(0.002)
+            now = self.read()
+            if previous[0] > 0 and now[0] == previous[0] + 1:
+                found.append(now[2] - previous[2])
+            previous = now
+        return found
 
     def span(self, pid, presented, timeout=DEFAULT_TIMEOUT):
         """Frames drawn and presented, wall seconds and cores busy from now until `presented`

@@ -55,10 +55,11 @@ def toplevel_surface(log):
     return m and m.group(1)
 
 
-def pointer_origins(log, surface, xs, ys, side):
+def pointer_origins(log, surface, xs, ys, side, since=0):
     """(the layout position of `surface`'s top-left corner, the surface-local position) at each
-    pointer event on it in the protocol log whose position is one of the sweep's points xs x ys,
-    a point once: the events of the client's first pointer (libdecor binds one of its own)."""
+    pointer event on it in the protocol log, from its character `since` on, whose position is
+    one of the sweep's points xs x ys, a point once: the events of the client's first pointer
+    (libdecor binds one of its own)."""
     origins = []
     over = None
     first = re.search(r"get_pointer\(new id wl_pointer@(\d+)\)", log)
@@ -81,7 +82,7 @@ def pointer_origins(log, surface, xs, ys, side):
             continue
         sx, sy = float(args[-2]), float(args[-1])
         origin = (of(sx, xs), of(sy, ys))
-        if (None not in origin and 0 <= sx < side and 0 <= sy < side and
+        if (m.start() >= since and None not in origin and 0 <= sx < side and 0 <= sy < side and
                 (not origins or origins[-1][1] != (sx, sy))):
             origins.append((origin, (sx, sy)))
     return origins
@@ -266,10 +267,12 @@ class Mutter(Compositor):
         program = self._programs[-1]
         side = client / self.scale
         xs, ys = sweep_points(self.layout[0]), sweep_points(self.layout[1])
+        # Only what mutter says from now on: the window may have moved, or the scale changed.
+        since = len(program.protocol_log())
 
         def placed():
             log = program.protocol_log()
-            origins = pointer_origins(log, toplevel_surface(log), xs, ys, side)
+            origins = pointer_origins(log, toplevel_surface(log), xs, ys, side, since)
             # Two points of the sweep agree once mutter's animation of a new window has ended.
             if len(origins) >= 2 and origins[-1][0] == origins[-2][0]:
                 return origins[-1][0]

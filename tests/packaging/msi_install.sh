@@ -114,8 +114,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # writes the registry files as it goes; within a deadline, as the last program's end can take
 # long on a busy machine.
 wineserver_gone() {
-  timeout "$(scaled 60)" wineserver -w ||
-    fail "the prefix's wineserver was still running after $(scaled 60) s"
+  local status=0
+  timeout "$(scaled 60)" wineserver -w || status=$?
+  # Only the deadline is a failure: -w also ends with an error when no server was left to wait for.
+  [[ $status != 124 ]] || fail "the prefix's wineserver was still running after $(scaled 60) s"
 }
 # A wineserver left from an earlier run keeps serving the prefix's path, and a new folder there
 # may even get the old one's inode: it goes before the prefix is made again.
