@@ -13,7 +13,9 @@ while IFS= read -r file; do
     *.md) markdown+=("$file") ;;
     *) if [[ -f $file && $(head -c 64 "$file" | tr -d '\0') == '#!'*python* ]]; then python+=("$file"); fi ;;
   esac
-done < <(git ls-files)
+done < <(if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then git ls-files; else
+  # An unpacked source tree without git: every file outside the build trees.
+  find . -path ./build -prune -o -type f -print | sed 's|^\./||' | sort; fi)
 
 status=0
 if ((${#python[@]} > 0)) && ! pycodestyle --max-line-length=100 --select=E501 "${python[@]}"; then

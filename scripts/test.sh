@@ -35,6 +35,7 @@ step() {
 step "lint: format" scripts/check-format.sh
 step "lint: licence lines" python3 tests/lint/licence_lines.py .
 step "lint: include rules" python3 tests/lint/include_rules.py .
+step "lint: line length" scripts/check-line-length.sh
 
 # The Windows viewer and the page first: the Linux configurations' end-to-end tests run the one
 # under Wine and the other in headless Chromium (they still run, and say so, if either could not

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The Linux viewer's command line: `--help` (`-h`) and `--version` (`-V`) as the first
 argument answer on standard output and exit 0 without touching a display, whatever DISPLAY
-says; any other argument is ignored and the viewer starts. The viewer is $LUMETRA_BINARY, the version CMake's
-project version $LUMETRA_VERSION."""
+says; any other argument is ignored and the viewer starts. The viewer is $LUMETRA_BINARY, the
+version CMake's project version $LUMETRA_VERSION."""
 
 import os
 import subprocess

@@ -130,7 +130,8 @@ class UnderSway(unittest.TestCase):
         sway.start()
         self.addCleanup(sway.stop)
         sway.x_display()
-        app = Program(sway, [BINARY], env={"LD_LIBRARY_PATH": folder, "LUMETRA_PLATFORM": "wayland"})
+        app = Program(sway, [BINARY],
+                      env={"LD_LIBRARY_PATH": folder, "LUMETRA_PLATFORM": "wayland"})
         self.assertEqual(app.wait(timeout=10.0), 1)
         self.assertRegex(app.stderr(), r"\Alumetra: cannot load the Wayland backend: "
                                        r"[^\n]*libwayland-client\.so\.0[^\n]*\n\Z")
@@ -174,7 +175,8 @@ class OnXvfb(unittest.TestCase):
         for name, env in [("WAYLAND_DISPLAY unset", {}),
                           ("WAYLAND_DISPLAY naming no compositor",
                            {"WAYLAND_DISPLAY": NOWHERE, "XDG_RUNTIME_DIR": runtime_dir}),
-                          ("WAYLAND_DISPLAY set, XDG_RUNTIME_DIR not", {"WAYLAND_DISPLAY": NOWHERE}),
+                          ("WAYLAND_DISPLAY set, XDG_RUNTIME_DIR not",
+                           {"WAYLAND_DISPLAY": NOWHERE}),
                           ("forced X11 with a compositor named",
                            {"WAYLAND_DISPLAY": NOWHERE, "LUMETRA_PLATFORM": "x11"})]:
             with self.subTest(name):

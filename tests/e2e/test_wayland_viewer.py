@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The Linux viewer as a native Wayland client, with the steps and expected pixels of the X11 and
 Windows builds (scenarios.py), on each headless compositor: sway, GNOME's mutter, KDE's KWin and
-weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title and app
-id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the window's
-edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies, the
-set-up failures, and no pixel of the coloured desktop behind the window in its client area. On
-sway, mutter and KWin the output's scale changed live (scenarios.LiveScaleScenarios). On sway also
-a move between outputs of scales 1 and 2, sizes the compositor proposes, tiling, a hidden window's
+weston (test_wayland_viewer.py --compositor sway|mutter|kwin|weston). On each: the window, its title
+and app id, turning, spinning, stopping and scaling with the mouse and a finger, drags past the
+window's edge, the title bar's and the compositor's close, scaled outputs, a compositor that dies,
+the set-up failures, and no pixel of the coloured desktop behind the window in its client area. On
+sway, mutter and KWin the output's scale changed live (scenarios.LiveScaleScenarios). On sway also a
+move between outputs of scales 1 and 2, sizes the compositor proposes, tiling, a hidden window's
 close, the fatal box when EGL has no configuration, libdecor's title bar where sway asks the window
 to draw its own (`border csd`); and libdecor's title bar under weston, which offers no
 xdg-decoration, with its close button (weston on an Xvfb, clicked through the X server's pointer).

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
-motions still queued, or in its fatal box: the viewer ends within 2 seconds (stretched for
-the sanitizers alone: a busy machine must not hide a viewer that hangs on a dead connection) with one line on standard error and a non-zero status, and not by a signal (no
-crash, no core). And with no X server to start on, it says so in one line and ends with
-status 1. The viewer is $LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
+motions still queued, or in its fatal box: the viewer ends within 2 seconds (stretched for the
+sanitizers alone: a busy machine must not hide a viewer that hangs on a dead connection) with one
+line on standard error and a non-zero status, and not by a signal (no crash, no core). And with no X
+server to start on, it says so in one line and ends with status 1. The viewer is $LUMETRA_BINARY;
+the burst comes from $LUMETRA_MOTION_BURST."""
 
 import os
 import subprocess

@@ -2,13 +2,13 @@
 """Drags at a real mouse's rate while every swap waits for a 60 Hz display, as on a desktop with a
 GPU: the picture keeps up with the pointer and the last frame comes promptly after the release.
 
-Xvfb never waits for a display, so the swaps are paced by $LUMETRA_SWAP_PACING_LIB (LD_PRELOAD:
-each glXSwapBuffers returns at the next 1/60 s boundary) and counted from outside by
+Xvfb never waits for a display, so the swaps are paced by $LUMETRA_SWAP_PACING_LIB (LD_PRELOAD: each
+glXSwapBuffers returns at the next 1/60 s boundary) and counted from outside by
 $LUMETRA_SWAPCOUNT_LIB (support/swapcount: a live record of the swaps and of when the latest one
 returned). The mouse is $LUMETRA_MOTION_BURST playing XTest motions at a fixed rate, then the
-release, and reporting when it sent the release and how well it kept its schedule. Each scaling step paints once; a viewer that
-painted every queued motion would fall further behind at every frame (2 s of a 125 Hz mouse leave
-more than 2 s of frames still to draw after the release)."""
+release, and reporting when it sent the release and how well it kept its schedule. Each scaling step
+paints once; a viewer that painted every queued motion would fall further behind at every frame (2 s
+of a 125 Hz mouse leave more than 2 s of frames still to draw after the release)."""
 
 import os
 import sys
@@ -140,13 +140,14 @@ class PacedDrag(unittest.TestCase):
                         round(0.5 * burst.periods))
             swaps, last = record.settled()
             latency = last - burst.released
-            print("%d Hz: %d frames during the drag (at least %d: spinning at %.1f frames/s), %d in "
-                  "all, last frame %.3f s after the release; motions sent in %d refresh periods, "
-                  "at worst %.3f s late"
+            print("%d Hz: %d frames during the drag (at least %d: spinning at %.1f frames/s), "
+                  "%d in all, last frame %.3f s after the release; motions sent in %d refresh "
+                  "periods, at worst %.3f s late"
                   % (rate, during, floor, spinning, swaps - before, latency, burst.periods,
                      burst.late), file=sys.stderr)
             self.assertGreaterEqual(during, floor, "the picture kept up with the drag")
-            self.assertLessEqual(latency, promised(LAST_FRAME_WITHIN), "no backlog of frames after the release")
+            self.assertLessEqual(latency, promised(LAST_FRAME_WITHIN),
+                                 "no backlog of frames after the release")
             x.close(window)
             self.assertEqual(app.wait(), 0, app.stderr())
 
