@@ -20,7 +20,7 @@ import shutil
 import subprocess
 
 from .lumetra_compositor import Compositor, HeldKeys, LineClient, Window, crop, desktop_colour
-from .lumetra_e2e import DEFAULT_TIMEOUT, XServer, parse_xwd, scaled, wait_until
+from .lumetra_e2e import DEFAULT_TIMEOUT, WaitTimeout, XServer, parse_xwd, scaled, wait_until
 
 KWIN = "/usr/bin/kwin_wayland"
 LAYOUT = (1024, 768)
@@ -135,27 +135,34 @@ class KWin(Compositor):
 
     # Scripting: each query is a script of its own whose printed lines carry its marker.
 
-    def _script(self, source):
+    def _script(self, source, attempts=3):
+        """The lines a script printed. A script that has printed nothing by the deadline is
+        loaded and started again, as a new one: on a busy machine KWin now and then runs none of
+        a script started while it was busy."""
         import dbus
-        self._scripts += 1
-        marker = "lumetra-%d" % self._scripts
-        path = os.path.join(self.runtime_dir, marker + ".js")
-        with open(path, "w") as f:
-            f.write(source.replace("%(marker)s", marker))
         scripting = dbus.Interface(self._bus.get_object("org.kde.KWin", "/Scripting"),
                                    "org.kde.kwin.Scripting")
-        scripting.loadScript(path, marker, signature="ss")
-        scripting.start()
-        prefix = "js: %s " % marker
+        for attempt in range(attempts):
+            self._scripts += 1
+            marker = "lumetra-%d" % self._scripts
+            path = os.path.join(self.runtime_dir, marker + ".js")
+            with open(path, "w") as f:
+                f.write(source.replace("%(marker)s", marker))
+            scripting.loadScript(path, marker, signature="ss")
+            scripting.start()
+            prefix = "js: %s " % marker
 
-        def printed():
-            lines = [line[len(prefix):] for line in self.log().splitlines()
-                     if line.startswith(prefix)]
-            return lines if lines and lines[-1] == "end" else None
-        try:
-            return wait_until(printed, what="KWin to run a script")[:-1]
-        finally:
-            scripting.unloadScript(marker)
+            def printed():
+                lines = [line[len(prefix):] for line in self.log().splitlines()
+                         if line.startswith(prefix)]
+                return lines if lines and lines[-1] == "end" else None
+            try:
+                return wait_until(printed, what="KWin to run a script")[:-1]
+            except WaitTimeout:
+                if attempt == attempts - 1:
+                    raise
+            finally:
+                scripting.unloadScript(marker)
 
     def windows(self, title=None):
         import re
