@@ -23,11 +23,11 @@ namespace {
 bool FailsNow(const char* name) {
   static const char* const fault = std::getenv("LUMETRA_SETUP_FAULT");
   if (fault == nullptr) return false;
-  const std::string spec = fault;
-  const std::string::size_type colon = spec.find(':');
-  if (spec.compare(0, colon, name) != 0) return false;
+  const std::string wanted = fault;
+  const std::string::size_type colon = wanted.find(':');
+  if (wanted.compare(0, colon, name) != 0) return false;
   const long which =
-      colon == std::string::npos ? 1 : std::strtol(spec.c_str() + colon + 1, nullptr, 10);
+      colon == std::string::npos ? 1 : std::strtol(wanted.c_str() + colon + 1, nullptr, 10);
   static long calls = 0;
   return ++calls == which;
 }
