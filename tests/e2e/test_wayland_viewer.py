@@ -150,6 +150,21 @@ def press_key_until_exit(s, key):
     return s.app.wait(timeout=0.1)
 
 
+def click_until_exit(pointer, x, y, app):
+    """Clicks (x, y) until the program ends, and returns its status: a click that comes before
+    libdecor's frame takes the pointer (on a busy machine, just after the frame shows) is lost,
+    and another click on a close button does no harm."""
+    for _ in range(5):
+        pointer.move_to(x, y)
+        pointer.press()
+        pointer.release()
+        try:
+            return app.wait(timeout=2.0)
+        except WaitTimeout:
+            continue
+    return app.wait(timeout=0.1)
+
+
 class Session(ViewerSession):
     """The viewer on a compositor of its own (COMPOSITOR) at `scale`; main_window() waits for its
     first frame."""
@@ -928,11 +943,9 @@ class ClientSideTitleBar(unittest.TestCase):
                    what="the unrotated cube under the title bar")
         shot = sway.screenshot((x, y + bar - 40, CLIENT, 40))
         WithoutServerDecorations.assert_title_bar(self, shot, 0, CLIENT, 40)
-        pointer = sway.pointer()
-        pointer.move_to(x + CLIENT - CLOSE_BUTTON[0], y + bar - CLOSE_BUTTON[1])
-        pointer.press()
-        pointer.release()
-        self.assertEqual(app.wait(timeout=10.0), 0, app.stderr())
+        status = click_until_exit(sway.pointer(), x + CLIENT - CLOSE_BUTTON[0],
+                                  y + bar - CLOSE_BUTTON[1], app)
+        self.assertEqual(status, 0, app.stderr())
 
     def test_and_the_fatal_box_draws_its_own(self):
         sway = Sway(size=LAYOUT, xwayland=False, config=['for_window [title="Lumetra"] border csd'])
@@ -951,11 +964,9 @@ class ClientSideTitleBar(unittest.TestCase):
         # The dark bar with the title and a close button on it, above the box's grey.
         WithoutServerDecorations.assert_title_bar(self, shot, 0, width, 24)
         self.assertEqual(shot.pixel(4, 30), BOX_GREY)
-        pointer = sway.pointer()
-        pointer.move_to(x + width - CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
-        pointer.press()
-        pointer.release()
-        self.assertEqual(app.wait(timeout=10.0), FATAL_STATUS, app.stderr())
+        status = click_until_exit(sway.pointer(), x + width - CLOSE_BUTTON[0],
+                                  y + CLOSE_BUTTON[1], app)
+        self.assertEqual(status, FATAL_STATUS, app.stderr())
 
 
 class SetupFailures(unittest.TestCase):
