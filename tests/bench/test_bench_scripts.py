@@ -115,12 +115,14 @@ class ShortRun(unittest.TestCase):
 
     def test_every_reference_draws_once_per_swap_counted(self):
         # The SDL2 reference records its swaps itself; counted twice or not at all, the ratio
-        # of the glCallList calls to them leaves 1.
+        # of the glCallList calls to them is 0.5 or 0. A frame drawn before the window closes and
+        # swapped after it moves the ratio by one frame in the 15-20 of a 0.3 s run on a busy
+        # machine, so the tolerance is a quarter, far from either fault.
         for kind in self.kinds() + ["viewer"] + (["wayland_viewer"] if self.wayland else []):
             with self.subTest(program=kind):
                 for run in self.runs[kind]:
                     self.assertGreater(run["fps"], 0)
-                    self.assertAlmostEqual(run["draws_per_swap"], 1.0, delta=0.05)
+                    self.assertAlmostEqual(run["draws_per_swap"], 1.0, delta=0.25)
 
     def test_cold_start_ups_compile_what_the_warm_ones_find_cached(self):
         # An empty shader cache makes llvmpipe compile the scene's shaders before the first
