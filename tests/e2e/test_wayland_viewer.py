@@ -79,10 +79,11 @@ FRAME_WAIT = 0.05  # seconds
 HIDDEN_FRAMES = 20
 # Periods between two frames looked at while spinning.
 SPIN_PERIODS = 31
-# The least share of the bound's rate (1 / FRAME_WAIT) that a hidden viewer presents: its
-# timer's, which a busy machine does not go below (the sanitizers' slower frames stretch their
-# periods, as promised() says).
-HIDDEN_RATE_FLOOR = 0.5
+# The least share of the bound's rate (1 / FRAME_WAIT) that a hidden viewer presents: on two
+# fully loaded cores its frames came 0.144 s apart (the wait, then a frame drawn by threads that
+# wait for a core), so a fifth, 0.25 s a frame, still tells a wait of 0.5 s or more from the
+# bound's (the sanitizers' slower frames stretch their periods, as promised() says).
+HIDDEN_RATE_FLOOR = 0.2
 # How soon a close, or the last frame of a drag, comes after the compositor's close or the release:
 # promises of the viewer, which waits at most this long for a frame callback.
 CLOSE_DEADLINE = 0.2  # seconds
