@@ -33,7 +33,8 @@ import sys
 import tempfile
 import types
 
-from .lumetra_e2e import DEFAULT_TIMEOUT, Image, Running, run_client, scaled, wait_until
+from .lumetra_e2e import (DEFAULT_TIMEOUT, Image, Running, run_client, scaled, wait_until,
+                          written_so_far)
 
 
 # The desktop behind the windows: sway's and weston's background, a client filling the output on
@@ -212,8 +213,7 @@ class Compositor(Running):
 
     def log(self):
         """What the desktop's processes wrote so far."""
-        self._log.seek(0)
-        return self._log.read().decode(errors="replace")
+        return written_so_far(self._log)
 
     def env(self, extra=None):
         """The environment of a client: the test's own, with this desktop's Wayland display,

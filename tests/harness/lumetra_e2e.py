@@ -476,6 +476,14 @@ class ExitStatus(int):
 PROTOCOL_LOG_LINE = re.compile(r"\[ *\d+\.\d+\] ")
 
 
+def written_so_far(file):
+    """What a running program has written to `file`, a temporary file it shares with this one.
+    Read in place (pread): seeking the shared file would move the program's own offset, and what
+    it wrote meanwhile would land over what it wrote before."""
+    fd = file.fileno()
+    return os.pread(fd, os.fstat(fd).st_size, 0).decode(errors="replace")
+
+
 class Program:
     """A program started on an XServer, killed at the latest when the server stops. Its standard
     error goes to a file, read with stderr()."""
@@ -513,8 +521,7 @@ class Program:
                        if PROTOCOL_LOG_LINE.match(line))
 
     def _written(self):
-        self._stderr.seek(0)
-        return self._stderr.read().decode(errors="replace")
+        return written_so_far(self._stderr)
 
     def kill(self):
         if self.running():
