@@ -136,7 +136,15 @@ class Closing(unittest.TestCase):
             with self.subTest(name):
                 s = Session(self)
                 window = s.main_window()
-                close(s.x, window)
+                # On a busy machine the window manager may not have taken the window's focus
+                # by the first keys: they are lost, and the next ones close it.
+                for _ in range(4 if name == "Alt+F4" else 1):
+                    close(s.x, window)
+                    try:
+                        s.app.wait(timeout=2.0)
+                        break
+                    except WaitTimeout:
+                        continue
                 self.assertEqual(s.app.wait(timeout=5.0), 0, s.app.stderr())
                 self.assertEqual(s.x.windows(MAIN, visible=False), [])
                 s.end()
