@@ -91,13 +91,14 @@ class Program:
 
     def window(self, seconds):
         """Swaps and the time between the first and last of them over `seconds`, and CPU use.
-        A window of no two swaps measures nothing: on a busy machine a program may present
-        none in a short one, so the window goes on until two have come (10 s at most)."""
+        A window of a few swaps measures little (one frame at either edge moves a ratio by a
+        third of three): on a busy machine a program may present only a few in a short one, so
+        the window goes on until ten have come (10 s more at most)."""
         swaps0, _, last0, _, draws0 = self.counter.read()
         cpu0, wall0 = self.cpu_seconds(), time.monotonic()
         time.sleep(seconds)
         swaps1, _, last1, _, draws1 = self.counter.read()
-        while swaps1 - swaps0 < 2 and time.monotonic() < wall0 + seconds + 10:
+        while swaps1 - swaps0 < 10 and time.monotonic() < wall0 + seconds + 10:
             time.sleep(0.01)
             swaps1, _, last1, _, draws1 = self.counter.read()
         cpu1, wall1 = self.cpu_seconds(), time.monotonic()
