@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The table through which the Linux program reaches whichever backend it chose (X11 linked in,
-// Wayland in its module), and the Wayland module's entry point that fills it: what a backend
-// must provide to sit beside the others in one program. The chooser (platform/linux) includes
-// this; so do the backends, which never include the chooser.
+// The table through which the Linux program reaches whichever backend it chose, each in a module
+// of its own (X11's linked in where the program has no other), and the modules' entry points that
+// fill it: what a backend must provide to sit beside the others in one program. The chooser
+// (platform/linux) includes this; so do the backends, which never include the chooser.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +44,7 @@ struct WaylandAttempt {
 };
 
 // A backend's table from the seam's functions and GDI/WGL calls that its namespace declares, in
-// the table's order: X11's in the program, Wayland's in its module.
+// the table's order, each in its module (X11's in the program where it is linked in).
 #define LUMETRA_BACKEND_TABLE(ns, label)                                                         \
   ::Linux::BackendTable {                                                                        \
     label, ns::CreateMainWindow, ns::DestroyMainWindow, ns::ClientWidth, ns::ClientHeight,       \
@@ -62,5 +62,14 @@ constexpr char kWaylandModule[] = "lumetra-wayland.so";
 constexpr char kWaylandEntry[] = "LumetraWaylandBackend";
 using WaylandEntry = bool(std::size_t tableSize, BackendTable* table, bool connectFirst,
                           WaylandAttempt* attempt);
+
+constexpr char kX11Module[] = "lumetra-x11.so";
+
+// The X11 module's one entry point, by this name (extern "C"): fills `table` with the X11
+// backend's functions, which connect when the window is created. `earlier`, when not null, is the
+// Wayland attempt that came first, which X11's messages then name (X11::SayEarlierAttempt). False,
+// the table untouched, when `tableSize` is not its own (a module of another build).
+constexpr char kX11Entry[] = "LumetraX11Backend";
+using X11Entry = bool(std::size_t tableSize, BackendTable* table, const WaylandAttempt* earlier);
 
 }  // namespace Linux

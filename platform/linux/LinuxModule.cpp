@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Finding and opening the Wayland backend's module (LinuxModule.h).
+// Finding and opening the backends' modules (LinuxModule.h).
 #include "platform/linux/LinuxModule.h"
 
 #include <dlfcn.h>
@@ -22,12 +22,21 @@ std::string ProgramDirectory() {
 // The installed program's private library directory (LUMETRA_MODULE_DIR, relative to the
 // program's folder), then the program's own folder (the build tree). The first that holds the
 // module is the one; where none does, the installed place, whose absence dlerror then names.
-std::string ModulePath() {
+std::string ModulePath(const char* module) {
   const std::string directory = ProgramDirectory();
-  const std::string installed = directory + "/" LUMETRA_MODULE_DIR "/" + kWaylandModule;
-  const std::string beside = directory + "/" + kWaylandModule;
+  const std::string installed = directory + "/" LUMETRA_MODULE_DIR "/" + module;
+  const std::string beside = directory + "/" + module;
   if (access(installed.c_str(), F_OK) != 0 && access(beside.c_str(), F_OK) == 0) return beside;
   return installed;
+}
+
+// The module loaded already (linked into the program), or else opened from its place; null with
+// `error` set when it cannot be.
+void* OpenModule(const char* module, std::string& error) {
+  void* handle = dlopen(module, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle == nullptr) handle = dlopen(ModulePath(module).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) error = dlerror();
+  return handle;
 }
 
 }  // namespace
@@ -39,11 +48,8 @@ bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error,
     error = "this lumetra was built without it";
     return false;
   }
-  void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    error = dlerror();
-    return false;
-  }
+  void* module = OpenModule(kWaylandModule, error);
+  if (module == nullptr) return false;
   auto* entry = reinterpret_cast<WaylandEntry*>(dlsym(module, kWaylandEntry));
   if (entry == nullptr) {
     error = dlerror();
@@ -53,6 +59,22 @@ bool LoadWayland(BackendTable& table, bool connectFirst, std::string& error,
     error = std::string(kWaylandModule) + " is of another build of lumetra";
   }
   // Nothing of the Wayland side stays mapped in a program that goes on without it.
+  dlclose(module);
+  return false;
+}
+
+bool LoadX11(BackendTable& table, const WaylandAttempt* earlier, std::string& error) {
+  error.clear();
+  void* module = OpenModule(kX11Module, error);
+  if (module == nullptr) return false;
+  auto* entry = reinterpret_cast<X11Entry*>(dlsym(module, kX11Entry));
+  if (entry == nullptr) {
+    error = dlerror();
+  } else if (entry(sizeof(BackendTable), &table, earlier)) {
+    return true;  // the module stays for the program's life
+  } else {
+    error = std::string(kX11Module) + " is of another build of lumetra";
+  }
   dlclose(module);
   return false;
 }

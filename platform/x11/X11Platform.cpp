@@ -2,6 +2,7 @@
 // The platform seam on Xlib and GLX: the main window's life from creation to the end of the
 // program, its questions and the event pump. See X11Backend.h for what this backend does and does
 // not do.
+#include "platform/common/BackendTable.h"
 #include "platform/common/HandleCasts.h"
 #include "platform/x11/X11Backend.h"
 
@@ -108,3 +109,14 @@ void EndProgram(int exitStatus) {
 }
 
 }  // namespace X11
+
+// The entry of the X11 backend's module (lumetra-x11.so), which the Linux program opens when it
+// chooses X11 (platform/linux/LinuxModule.h), so that a viewer on Wayland maps neither Xlib nor
+// GLX. A viewer built without its Wayland side links the backend in and calls none.
+extern "C" bool LumetraX11Backend(std::size_t tableSize, Linux::BackendTable* table,
+                                  const Linux::WaylandAttempt* earlier) {
+  if (tableSize != sizeof(Linux::BackendTable)) return false;
+  if (earlier != nullptr) X11::SayEarlierAttempt(earlier->failure, earlier->unanswered);
+  *table = LUMETRA_BACKEND_TABLE(X11, "x11");
+  return true;
+}

@@ -2,10 +2,10 @@
 """Which backend the Linux viewer starts on: Wayland when WAYLAND_DISPLAY names a compositor that
 answers, X11 otherwise (WAYLAND_DISPLAY unset, or naming no compositor, or the Wayland side's
 libraries not loadable), and whichever LUMETRA_PLATFORM (x11, wayland) forces; and what each
-maps: a viewer on X11 none of the Wayland side's libraries, one on Wayland no cairo or pango
-until it shows a message box. The viewer is $LUMETRA_BINARY; each case starts a headless sway
-(with Xwayland) or a private Xvfb, or both. Exits with status 77 (skipped) where sway is not
-installed."""
+maps: a viewer on X11 none of the Wayland side's libraries, one on Wayland none of the X11 side's,
+and no cairo or pango until it shows a message box; and what it says where X11's libraries cannot
+be loaded. The viewer is $LUMETRA_BINARY; each case starts a headless sway (with Xwayland) or a
+private Xvfb, or both. Exits with status 77 (skipped) where sway is not installed."""
 
 import os
 import re
@@ -38,6 +38,11 @@ WAYLAND_SIDE = re.compile(r"/(lumetra-wayland[^/]*\.so|libwayland-[a-z]+\.so[.0-
                           r"|libharfbuzz[^/]*|libfontconfig[^/]*)$")
 MESSAGE_BOX_SIDE = re.compile(r"/(lumetra-wayland-messagebox\.so|libcairo[^/]*|libpango[^/]*"
                               r"|libharfbuzz[^/]*)$")
+# The libraries of the X11 side: the backend's module, Xlib and GLX, and what GLX's driver links.
+# libxcb, libX11-xcb and their extensions are not among them: Mesa's EGL links them itself, for
+# every EGL client alike.
+X11_SIDE = re.compile(r"/(lumetra-x11\.so|libX11\.so[.0-9]*|libGLX[^/]*|libXext\.so[.0-9]*"
+                      r"|libXfixes\.so[.0-9]*|libXxf86vm\.so[.0-9]*|libxcb-glx\.so[.0-9]*)$")
 # The sanitizer runs preload a library that keeps whatever was opened mapped to the end.
 KEEPS_LIBRARIES = "keep-dlopened" in os.environ.get("LD_PRELOAD", "")
 
@@ -88,8 +93,13 @@ def without_display(env):
 def unloadable_wayland_client():
     """An LD_LIBRARY_PATH folder where libwayland-client.so.0 is an empty file, which the loader
     finds first and cannot load, as on a system where the library is broken or missing."""
-    folder = tempfile.mkdtemp(prefix="lumetra-no-wayland-")
-    open(os.path.join(folder, "libwayland-client.so.0"), "w").close()
+    return unloadable("libwayland-client.so.0")
+
+
+def unloadable(library):
+    """An LD_LIBRARY_PATH folder where `library` is an empty file (see above)."""
+    folder = tempfile.mkdtemp(prefix="lumetra-no-library-")
+    open(os.path.join(folder, library), "w").close()
     return folder
 
 
@@ -149,6 +159,16 @@ class UnderSway(unittest.TestCase):
         sway.kill_view('title="Lumetra"')
         self.assertEqual(app.wait(timeout=5.0), 0, app.stderr())
 
+    def test_on_wayland_no_x11_side_library_is_mapped(self):
+        sway = Sway()
+        sway.start()
+        self.addCleanup(sway.stop)
+        app = Program(sway, [BINARY])
+        sway.wait_for_view(MAIN, timeout=20)
+        self.assertEqual(mapped(app, X11_SIDE), [])
+        sway.kill_view('title="Lumetra"')
+        self.assertEqual(app.wait(timeout=5.0), 0, app.stderr())
+
     def test_an_unknown_lumetra_platform_is_reported_and_ignored(self):
         shell, stderr = self.start({"LUMETRA_PLATFORM": "mir"})
         self.assertEqual(shell, "xdg_shell")
@@ -197,8 +217,23 @@ class OnXvfb(unittest.TestCase):
                 app = Program(x, [BINARY], env=env)
                 window = x.wait_for_window(MAIN, timeout=20)
                 self.assertEqual(mapped(app, WAYLAND_SIDE), [])
+                # The X11 side is, from its module beside the viewer.
+                self.assertIn(os.path.join(os.path.dirname(os.path.realpath(BINARY)),
+                                           "lumetra-x11.so"), mapped(app, X11_SIDE))
                 x.close(window)
                 self.assertEqual(app.wait(timeout=5.0), 0, app.stderr())
+
+    def test_without_the_x11_libraries_x11_says_which_on_one_line_and_ends_with_1(self):
+        folder = unloadable("libX11.so.6")
+        self.addCleanup(shutil.rmtree, folder)
+        x = XServer()
+        x.start()
+        self.addCleanup(x.stop)
+        app = Program(x, [BINARY], env={"LD_LIBRARY_PATH": folder})
+        self.assertEqual(app.wait(timeout=10.0), 1)
+        self.assertRegex(app.stderr(), r"\Alumetra: cannot load the X11 backend: "
+                                       r"[^\n]*libX11\.so\.6[^\n]*\n\Z")
+        self.assertEqual(x.windows(MAIN, visible=False), [])
 
     def test_forced_wayland_without_a_compositor_says_so_and_ends_with_1(self):
         x = XServer()

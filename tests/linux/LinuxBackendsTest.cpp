@@ -44,6 +44,9 @@ TEST(LinuxBackends, AMessageBoxWithoutADisplayGoesToStderrOnX11AsBeforeTheChoice
     Linux::BackendTable table;
   } cases[] = {{"none chosen", Linux::TheTable()}, {"x11", Linux::TheTable()}};
   Linux::UseX11(cases[1].table);
+  // X11's own box, from its module, not the one before the choice.
+  ASSERT_STREQ(cases[1].table.name, "x11");
+  ASSERT_NE(cases[1].table.ShowMessageBox, cases[0].table.ShowMessageBox);
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     c.table.ShowMessageBox("Fatal Error: Could not retrieve pixel format!",

@@ -83,6 +83,7 @@ files=(
   usr/bin/lumetra
   "$modules/lumetra-wayland-messagebox.so"
   "$modules/lumetra-wayland.so"
+  "$modules/lumetra-x11.so"
   usr/share/applications/lumetra.desktop
   usr/share/doc/lumetra/changelog.gz
   usr/share/doc/lumetra/copyright

@@ -45,7 +45,7 @@ echo "package: $(basename "$package")"
 
 files=$(rpm -qlp "$package" 2>/dev/null | grep -v '^/usr/lib/\.build-id')
 for file in /usr/bin/lumetra /usr/lib64/lumetra/lumetra-wayland.so \
-  /usr/lib64/lumetra/lumetra-wayland-messagebox.so /usr/share/applications/lumetra.desktop \
+  /usr/lib64/lumetra/lumetra-wayland-messagebox.so /usr/lib64/lumetra/lumetra-x11.so /usr/share/applications/lumetra.desktop \
   /usr/share/metainfo/lumetra.metainfo.xml /usr/share/doc/lumetra/copyright; do
   grep -Fxq "$file" <<<"$files" || fail "the RPM lacks $file:"$'\n'"$files"
 done

@@ -105,6 +105,7 @@ check_installed() {
     bin/lumetra
     "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumetra/lumetra-wayland.so"
     "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumetra/lumetra-wayland-messagebox.so"
+    "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumetra/lumetra-x11.so"
     share/applications/lumetra.desktop
     share/doc/lumetra/changelog.gz
     share/doc/lumetra/copyright
