@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 """installed_on_wayland.py VIEWER MODULE: the installed viewer, started as a desktop starts it
 (from /, with a bare environment) in a headless sway, opens its window "Lumetra" as a native
-Wayland client (xdg_shell, not Xwayland) with the Wayland module MODULE mapped, and ends with
-status 0 when the compositor closes the window. Exits with 77 (skipped) where sway is absent."""
+Wayland client (xdg_shell, not Xwayland) with the Wayland module MODULE mapped and nothing of the
+X11 side (its module, Xlib, GLX), and ends with status 0 when the compositor closes the window.
+Exits with 77 (skipped) where sway is absent."""
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -14,6 +16,9 @@ from harness import lumetra_sway  # noqa: E402
 from harness.lumetra_e2e import Program  # noqa: E402
 from harness.procfs import mapped_files  # noqa: E402
 from harness.lumetra_sway import Sway  # noqa: E402
+
+# The X11 side's module, Xlib and GLX (Mesa's EGL links libxcb itself, for every client).
+X11_SIDE = re.compile(r"/(lumetra-x11\.so|libX11\.so[.0-9]*|libGLX[^/]*)$")
 
 
 def main(viewer, module):
@@ -37,6 +42,9 @@ def main(viewer, module):
             failures.append("the window's shell is %s, not xdg_shell" % view["shell"])
         if module not in mapped:
             failures.append("%s is not mapped" % module)
+        x11_side = sorted(path for path in mapped if X11_SIDE.search(path))
+        if x11_side:
+            failures.append("the X11 side is mapped: %s" % " ".join(x11_side))
         if status != 0:
             failures.append("lumetra ended with status %s: %s" % (status, app.stderr()))
         for failure in failures:
