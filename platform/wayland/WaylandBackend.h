@@ -134,6 +134,11 @@ struct Backend {
   wl_keyboard* keyboard = nullptr;
   wl_touch* touch = nullptr;
   xkb_context* xkb = nullptr;
+  // The keyboard's keymap is compiled only when a modifier is held or a key is read (KeyState,
+  // WaylandEvents.cpp): until then its file waits, and the latest modifiers beside it.
+  int keymapFd = -1;
+  std::uint32_t keymapSize = 0;
+  std::uint32_t modsDepressed = 0, modsLatched = 0, modsLocked = 0, modsGroup = 0;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
 

@@ -190,24 +190,40 @@ const wl_pointer_listener kPointerListener = {
     OnPointerAxis,         OnPointerFrame, OnPointerAxisSource, OnPointerAxisStop,
     OnPointerAxisDiscrete, nullptr};  // axis_value120: seat version 8, not bound
 
+// The keyboard's state from the keymap the compositor sent last, compiled now if it has not been,
+// with the modifiers it sent last; null without a keymap, or where it does not compile (the one
+// before it, if any, then stays).
+xkb_state* KeyState(Backend& b) {
+  if (b.keymapFd < 0) return b.keyState;
+  void* text = mmap(nullptr, b.keymapSize, PROT_READ, MAP_PRIVATE, b.keymapFd, 0);
+  close(b.keymapFd);
+  b.keymapFd = -1;
+  if (text == MAP_FAILED) return b.keyState;
+  xkb_keymap* keymap =
+      xkb_keymap_new_from_string(b.xkb, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, b.keymapSize);
+  if (keymap == nullptr) return b.keyState;
+  if (b.keyState != nullptr) xkb_state_unref(b.keyState);
+  if (b.keymap != nullptr) xkb_keymap_unref(b.keymap);
+  b.keymap = keymap;
+  b.keyState = xkb_state_new(keymap);
+  xkb_state_update_mask(b.keyState, b.modsDepressed, b.modsLatched, b.modsLocked, 0, 0,
+                        b.modsGroup);
+  return b.keyState;
+}
+
+// Kept, not compiled: most sessions never hold a modifier over the window, and compiling a keymap
+// costs more than the rest of the keyboard's set-up together (a few hundred KiB of it stay).
 void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
   Backend& b = TheBackend();
   if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || b.xkb == nullptr) {
     close(fd);
     return;
   }
-  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);
-  if (text == MAP_FAILED) return;
-  xkb_keymap* keymap =
-      xkb_keymap_new_from_string(b.xkb, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
-  munmap(text, size);
-  if (keymap == nullptr) return;
-  if (b.keyState != nullptr) xkb_state_unref(b.keyState);
-  if (b.keymap != nullptr) xkb_keymap_unref(b.keymap);
-  b.keymap = keymap;
-  b.keyState = xkb_state_new(keymap);
+  if (b.keymapFd >= 0) close(b.keymapFd);
+  b.keymapFd = fd;
+  b.keymapSize = size;
 }
 
 // The modifiers held as the focus comes follow at once in a modifiers event.
@@ -220,11 +236,11 @@ void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { TheBackend().
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
   Backend& b = TheBackend();
   b.input.OtherEvent();
-  if (b.messageBox.surface == nullptr || b.keyState == nullptr ||
-      state != WL_KEYBOARD_KEY_STATE_PRESSED)
-    return;
+  if (b.messageBox.surface == nullptr || state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  xkb_state* keyState = KeyState(b);
+  if (keyState == nullptr) return;
   // xkb numbers keys 8 above the Linux input codes that Wayland sends.
-  const xkb_keysym_t sym = xkb_state_key_get_one_sym(b.keyState, key + 8);
+  const xkb_keysym_t sym = xkb_state_key_get_one_sym(keyState, key + 8);
   if (sym == XKB_KEY_Return || sym == XKB_KEY_KP_Enter || sym == XKB_KEY_space ||
       sym == XKB_KEY_Escape)
     b.messageBox.dismissed = true;
@@ -233,9 +249,20 @@ void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state
 void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                  uint32_t locked, uint32_t group) {
   Backend& b = TheBackend();
-  if (b.keyState == nullptr) return;
-  xkb_state_update_mask(b.keyState, depressed, latched, locked, 0, 0, group);
-  b.input.ModifiersChanged(ModifiersHeld(b.keyState));
+  if (b.keymapFd < 0 && b.keyState == nullptr) return;  // no keymap: nothing to read them by
+  b.modsDepressed = depressed;
+  b.modsLatched = latched;
+  b.modsLocked = locked;
+  b.modsGroup = group;
+  // None held, latched or locked: none is active, whatever the keymap says.
+  if ((depressed | latched | locked) == 0 && b.keyState == nullptr) {
+    b.input.ModifiersChanged(0);
+    return;
+  }
+  xkb_state* keyState = KeyState(b);
+  if (keyState == nullptr) return;
+  xkb_state_update_mask(keyState, depressed, latched, locked, 0, 0, group);
+  b.input.ModifiersChanged(ModifiersHeld(keyState));
 }
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -326,6 +353,8 @@ void ReleaseSeat(Backend& b) {
   Release(b.pointer, wl_pointer_release, wl_pointer_destroy);
   Release(b.keyboard, wl_keyboard_release, wl_keyboard_destroy);
   Release(b.touch, wl_touch_release, wl_touch_destroy);
+  if (b.keymapFd >= 0) close(b.keymapFd);
+  b.keymapFd = -1;
   if (b.keyState != nullptr) xkb_state_unref(b.keyState);
   if (b.keymap != nullptr) xkb_keymap_unref(b.keymap);
   if (b.xkb != nullptr) xkb_context_unref(b.xkb);
