@@ -43,7 +43,16 @@ void SleepToNextBoundary() {
 extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* display,
                                                                       GLXDrawable drawable) {
   using SwapBuffersFn = void (*)(Display*, GLXDrawable);
-  static const auto real = reinterpret_cast<SwapBuffersFn>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+  // After this library in the global scope, or in libGLX where the viewer opened it with its X11
+  // module, outside that scope.
+  static const auto real = [] {
+    void* symbol = dlsym(RTLD_NEXT, "glXSwapBuffers");
+    if (symbol == nullptr) {
+      if (void* glx = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD))
+        symbol = dlsym(glx, "glXSwapBuffers");
+    }
+    return reinterpret_cast<SwapBuffersFn>(symbol);
+  }();
   if (real == nullptr) {
     std::fprintf(stderr, "swap-pacing: no glXSwapBuffers to forward to\n");
     std::abort();

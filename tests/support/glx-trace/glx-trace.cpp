@@ -43,9 +43,14 @@ void Trace(const char* format, ...) {
   (void)written;
 }
 
+// The real call, after this library: in the global scope, or in libGLX where the viewer opened it
+// with its X11 module, outside that scope.
 template <typename Function>
 Function Next(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
+  if (symbol == nullptr) {
+    if (void* glx = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD)) symbol = dlsym(glx, name);
+  }
   if (symbol == nullptr) {
     std::fprintf(stderr, "glx-trace: no %s to forward to\n", name);
     std::abort();

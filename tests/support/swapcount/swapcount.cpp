@@ -108,8 +108,8 @@ Fn Next(const char* name) {
   return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
 
-// The viewer opens libEGL with its Wayland module, outside the global scope that RTLD_NEXT
-// searches; the loaded library's own handle finds it there.
+// The viewer opens libEGL with its Wayland module, and libGLX with its X11 module, outside the
+// global scope that RTLD_NEXT searches; the loaded library's own handle finds it there.
 template <typename Fn>
 Fn NextOrLoaded(const char* name, const char* library) {
   if (Fn next = Next<Fn>(name)) return next;
@@ -126,7 +126,7 @@ extern "C" {
 __attribute__((visibility("default"))) void swapcount_swapped() { RecordSwap(); }
 
 __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-  static const SwapBuffersFn real = Next<SwapBuffersFn>("glXSwapBuffers");
+  static const SwapBuffersFn real = NextOrLoaded<SwapBuffersFn>("glXSwapBuffers", "libGLX.so.0");
   if (real != nullptr) real(display, drawable);
   RecordSwap();
 }
@@ -162,7 +162,7 @@ __GLXextFuncPtr CountedProcAddress(const char* forward, const GLubyte* procName)
       std::strcmp(reinterpret_cast<const char*>(procName), "glXSwapBuffers") == 0) {
     return reinterpret_cast<__GLXextFuncPtr>(&glXSwapBuffers);
   }
-  const GetProcAddressFn real = Next<GetProcAddressFn>(forward);
+  const GetProcAddressFn real = NextOrLoaded<GetProcAddressFn>(forward, "libGLX.so.0");
   return real != nullptr ? real(procName) : nullptr;
 }
 
