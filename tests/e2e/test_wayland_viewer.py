@@ -390,13 +390,13 @@ class Opacity(unittest.TestCase):
                 self.assert_opaque(Session(self, env=env))
 
     def assert_opaque(self, s):
-        s.window = s.compositor.main_window(MAIN, s.client, timeout=60)
-        s.rect = s.window.rect
-        s.park()
+        # The first frame settled, as for every drag: a press that comes while a busy compositor
+        # is still placing a window it has just mapped is not the window's.
+        s.main_window()
         output = s.compositor.screenshot()
         self.assertGreater(output.count(desktop_colour), output.width * output.height // 4,
                            "no desktop of that colour around the window")
-        first = s.wait_for_picture(lambda p: p.count(lit) > 0, "the first frame")
+        first = s.first
         s.drag(*SPIN_DRAG)
         s.wait_for_change(first, "the cube to turn")
         pictures = [first]
