@@ -92,6 +92,10 @@ void Seat::TouchCancelled() {
   window_->Form_MouseUp(Platform::kLeftButton, shift_, x_, y_);
 }
 
+void Seat::TouchCancelled(std::int32_t id) {
+  if (touching_ && id == touchId_) TouchCancelled();
+}
+
 void Seat::TouchLost() {
   if (!touching_) return;
   Flush();

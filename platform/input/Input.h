@@ -59,6 +59,9 @@ class Seat {
   // press and a release where it was, which stop any spin where it is (the window's handlers know
   // no other way to say it).
   void TouchCancelled();
+  // One touch point was taken away (a browser claimed it for a gesture of its own): as
+  // TouchCancelled() when it is the first point, nothing for the others.
+  void TouchCancelled(std::int32_t id);
   // The touch screen went away: as the first point's up, which leaves a spin going on.
   void TouchLost();
   // The client's pixels changed scale by `ratio` (new over old: the window moved to an output of

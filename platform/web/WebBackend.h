@@ -59,6 +59,7 @@ enum PageEventType : int {
   kFocusLost = 9,
   kResize = 10,
   kContextRestored = 11,
+  kTouchCancelled = 12,
 };
 
 struct Backend {

@@ -33,6 +33,9 @@ void Feed(Backend& b, const PageEvent& e) {
     case kTouchUp:
       input.TouchUp(e.code);
       break;
+    case kTouchCancelled:
+      input.TouchCancelled(e.code);
+      break;
     case kPointerLeft:
       input.PointerLeft();
       break;

@@ -31,6 +31,7 @@ var LumetraPageLibrary = {
     kFocusLost: 9,
     kResize: 10,
     kContextRestored: 11,
+    kTouchCancelled: 12,
 
     push: function(type, code, held, position) {
       LumetraPage.queue.push([type, code, held, position ? position[0] : 0,
@@ -135,6 +136,16 @@ var LumetraPageLibrary = {
         LumetraPage.push(LumetraPage.kTouchUp, e.pointerId, 0, position);
       }
     },
+    // The browser took the pointer for a gesture of its own: a touch or a pen drag was not meant
+    // for the cube and ends without a spin, as when a compositor claims a touch on Wayland. A
+    // mouse's buttons are all up by then.
+    onPointerCancel: function(e) {
+      if (e.pointerType === 'mouse') {
+        LumetraPage.onPointerUp(e);
+      } else {
+        LumetraPage.push(LumetraPage.kTouchCancelled, e.pointerId, 0, null);
+      }
+    },
     // The capture ends with the last button's release, or when the browser takes the pointer
     // away: then a drag still under way ends here.
     onLostCapture: function(e) {
@@ -191,7 +202,7 @@ var LumetraPageLibrary = {
     listen(canvas, 'pointerdown', LumetraPage.onPointerDown);
     listen(canvas, 'pointermove', LumetraPage.onPointerMove);
     listen(canvas, 'pointerup', LumetraPage.onPointerUp);
-    listen(canvas, 'pointercancel', LumetraPage.onPointerUp);
+    listen(canvas, 'pointercancel', LumetraPage.onPointerCancel);
     listen(canvas, 'lostpointercapture', LumetraPage.onLostCapture);
     listen(window, 'blur', LumetraPage.onBlur);
     listen(window, 'resize', LumetraPage.snapToDevicePixels);

@@ -390,13 +390,13 @@ class Opacity(unittest.TestCase):
                 self.assert_opaque(Session(self, env=env))
 
     def assert_opaque(self, s):
-        s.window = s.compositor.main_window(MAIN, s.client, timeout=60)
-        s.rect = s.window.rect
-        s.park()
+        # The first frame settled, as for every drag: a press that comes while a busy compositor
+        # is still placing a window it has just mapped is not the window's.
+        s.main_window()
         output = s.compositor.screenshot()
         self.assertGreater(output.count(desktop_colour), output.width * output.height // 4,
                            "no desktop of that colour around the window")
-        first = s.wait_for_picture(lambda p: p.count(lit) > 0, "the first frame")
+        first = s.first
         s.drag(*SPIN_DRAG)
         s.wait_for_change(first, "the cube to turn")
         pictures = [first]
@@ -654,7 +654,9 @@ class Pacing(unittest.TestCase):
 
     def test_the_last_frame_of_a_fast_drag_comes_right_after_its_release(self):
         # A Shift-drag scales and paints at every motion it is given; motions that came during
-        # a frame's wait are one motion at the next pump, so no backlog is left to draw.
+        # a frame's wait are one motion at the next pump, so no backlog is left to draw. Counted
+        # in frames, which a busy machine cannot stretch as it stretches seconds: a backlog of
+        # one frame a motion is hundreds of frames after the release.
         s, counter = self.session()
         s.move((150, 150))
         with s.compositor.hold_keys("shift"):
@@ -662,9 +664,10 @@ class Pacing(unittest.TestCase):
             for i in range(DRAG_MOTIONS):
                 s.move((150, 150 - 10 * (i % 2)))
             s.pointer().release()
-            released = time.monotonic()
-            last = counter.wait_for_quiet()
-        self.assertLessEqual(last - released, promised(CLOSE_DEADLINE))
+            at_release = counter.presented()
+            counter.wait_for_quiet()
+        self.assertLessEqual(counter.presented() - at_release, round(CLOSE_DEADLINE * REFRESH_RATE),
+                             "frames presented after the release")
 
 
 class LostCompositor(unittest.TestCase):

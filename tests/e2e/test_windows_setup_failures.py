@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from harness import viewers  # noqa: E402
 from harness.lumetra_e2e import DEFAULT_TIMEOUT, XServer, skip, stop_icon  # noqa: E402
-from test_viewer import Session  # noqa: E402
+from harness.x_session import XSession  # noqa: E402
 
 EXE = os.environ.get("LUMETRA_WINDOWS_EXE", "build/windows/lumetra.exe")
 FAULT_DLL = os.environ.get("LUMETRA_WINDOWS_FAULT_DLL",
@@ -96,7 +96,7 @@ class SetupFailures(unittest.TestCase):
         self.assertEqual(x.windows("^Lumetra", visible=False), [], "no window is left")
 
     def test_without_a_fault_the_cube_shows_through_the_stand_in(self):
-        s = Session(self, self.viewer)
+        s = XSession(self, self.viewer)
         window = s.main_window()
         self.assertRegex(s.app.stderr(),
                          r'Loaded L"[^"]*lumetra-wgl-fault-\w+\\\\opengl32\.dll" at \w+: native',

@@ -136,6 +136,11 @@ class ViewerSession:
     def touch_drag(self, start, end):
         raise unittest.SkipTest("no touch screen to drive here")
 
+    def taken_touch_drag(self, start, end):
+        """A finger's drag from start to end that the system then takes for a gesture of its
+        own (a touch cancel)."""
+        raise unittest.SkipTest("no touch screen whose system can take a touch away here")
+
     def room(self):
         """How far the pointer may go above and below the client area."""
         return 110, 140
@@ -286,6 +291,13 @@ class ViewerScenarios:
         self.s.touch_drag(*SPIN_DRAG)
         self.s.wait_for_change(self.s.first, "the cube to turn")
         self.s.assert_spinning()
+
+    def test_a_touch_drag_the_system_takes_away_leaves_the_cube_still(self):
+        # The drag was not meant for the cube: it stops the spin it found and leaves none.
+        self.s.drag(*SPIN_DRAG)
+        self.s.wait_for_change(self.s.first, "the cube to turn")
+        self.s.taken_touch_drag(*SPIN_DRAG)
+        self.s.assert_still(self, self.s.settled())
 
 
 class LiveScaleScenarios:

@@ -49,6 +49,9 @@ Fact TouchUp(std::int32_t id) {
 const Fact kLeft = [](Input::Seat& s) { s.PointerLeft(); };
 const Fact kFocusLost = [](Input::Seat& s) { s.FocusLost(); };
 const Fact kTouchCancelled = [](Input::Seat& s) { s.TouchCancelled(); };
+Fact TouchCancelledOne(std::int32_t id) {
+  return [=](Input::Seat& s) { s.TouchCancelled(id); };
+}
 const Fact kTouchLost = [](Input::Seat& s) { s.TouchLost(); };
 Fact Rescaled(float ratio) {
   return [=](Input::Seat& s) { s.Rescaled(ratio); };
@@ -231,6 +234,11 @@ TEST(InputTouch, TheFirstTouchPointIsTheLeftButtonAndOtherFingersAreIgnored) {
       {"a cancel with no finger down, or while the mouse drags, is nothing",
        {kTouchCancelled, Pressed(L, 1, 1), TouchDown(1, 5, 5), kTouchCancelled, Released(L, 2, 2)},
        {Down(L, 0, 1, 1), Up(L, 0, 2, 2)}},
+      {"a browser takes the first point: as a cancel; another point taken away is nothing",
+       {TouchDown(3, 10, 10), TouchMoved(3, 40, 10), TouchCancelledOne(4), TouchMoved(3, 45, 10),
+        TouchCancelledOne(3), TouchMoved(3, 50, 10), TouchUp(3)},
+       {Down(L, 0, 10, 10), Move(L, 0, 45, 10), Up(L, 0, 45, 10), Down(L, 0, 45, 10),
+        Up(L, 0, 45, 10)}},
       {"the touch screen goes: the first point's up where it was, and nothing more",
        {TouchDown(3, 10, 10), TouchMoved(3, 40, 10), kTouchLost, TouchMoved(3, 50, 10), TouchUp(3)},
        {Down(L, 0, 10, 10), Move(L, 0, 40, 10), Up(L, 0, 40, 10)}},

@@ -388,7 +388,7 @@ class Page(PageBase):
         self.dt.send("Input.dispatchKeyEvent", type="keyUp", key=KEYS[key][0],
                      code=KEYS[key][1], windowsVirtualKeyCode=KEYS[key][2])
 
-    def touch_drag(self, start, end, steps=10):
+    def touch_drag(self, start, end, steps=10, ending="touchEnd"):
         # A page opened without touch gets it now: the pointer events of a touch screen need
         # the screen to say it takes touches.
         if not self.touch_enabled:
@@ -401,7 +401,11 @@ class Page(PageBase):
         self.dt.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=at(start))
         for point in steps_between(start, end, steps):
             self.dt.send("Input.dispatchTouchEvent", type="touchMove", touchPoints=at(point))
-        self.dt.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.dt.send("Input.dispatchTouchEvent", type=ending, touchPoints=[])
+
+    def taken_touch_drag(self, start, end, steps=10):
+        """touch_drag, ended by a cancel (the browser took the touch) instead of the finger's up."""
+        self.touch_drag(start, end, steps, ending="touchCancel")
 
 
 class Chromium:

@@ -128,6 +128,11 @@ class PageSession(ViewerSession):
             raise unittest.SkipTest(self.page.no_touch)
         self.page.touch_drag(start, end)
 
+    def taken_touch_drag(self, start, end):
+        if not hasattr(self.page, "taken_touch_drag"):
+            raise unittest.SkipTest("the engine's driver cannot cancel a touch")
+        self.page.taken_touch_drag(start, end)
+
     def pen_drag(self, start, end, steps=10):
         if getattr(self.page, "no_pen", None):
             raise unittest.SkipTest(self.page.no_pen)

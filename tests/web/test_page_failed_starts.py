@@ -14,7 +14,6 @@ Exits with status 77 (skipped) when the web build is absent."""
 import functools
 import http.server
 import os
-import re
 import sys
 import threading
 import unittest
