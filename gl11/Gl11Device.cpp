@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
 #include <initializer_list>
 
 namespace Gl11Device {
@@ -111,68 +112,110 @@ GLuint program = 0;
 GLuint stream = 0;
 Locations at{};
 
+// What the GL under the layer holds now, so that a draw sends only what has changed since the
+// last: a frame of a spinning scene changes the model-view and normal matrices alone. A WebGL
+// call costs the page far more than a comparison, and every uniform sent is a command for the
+// GPU process to carry out.
+struct Sent {
+  bool valid;  // false until the first draw on this program: every uniform goes then
+  DrawState uniforms;
+  GLuint bound;        // the GL_ARRAY_BUFFER binding
+  GLuint pointersFor;  // the buffer the vertex attribute pointers were last set on
+};
+Sent sent{};
+
+// Whether `now` differs from what was sent (bit for bit), remembering it as sent.
+template <typename T, std::size_t N>
+bool Changed(T (&was)[N], const T (&now)[N]) {
+  if (sent.valid && std::memcmp(was, now, sizeof was) == 0) return false;
+  std::memcpy(was, now, sizeof was);
+  return true;
+}
+
+bool Changed(bool& was, bool now) {
+  if (sent.valid && was == now) return false;
+  was = now;
+  return true;
+}
+
+bool Changed(float& was, float now) {
+  if (sent.valid && std::memcmp(&was, &now, sizeof now) == 0) return false;
+  was = now;
+  return true;
+}
+
 GLuint Compile(GLenum type, const char* source) {
   const GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
-  GLint compiled = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == 0) {
-    glDeleteShader(shader);
-    return 0;
-  }
+  // Not asked whether it compiled: a program with a shader that did not compile does not link,
+  // and the link's status is the one question that waits for the GL.
   return shader;
 }
 
 void SetUniforms(const DrawState& d) {
-  glUseProgram(program);
-  glUniformMatrix4fv(at.modelView, 1, GL_FALSE, d.modelView);
-  glUniformMatrix4fv(at.projection, 1, GL_FALSE, d.projection);
-  glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, d.normalMatrix);
-  glUniform1i(at.lighting, d.lighting);
-  glUniform1i(at.light0, d.light0);
-  glUniform1i(at.colourMaterial, d.colourMaterial);
-  glUniform1i(at.normalize, d.normalize);
-  glUniform1i(at.localViewer, d.localViewer);
-  glUniform4fv(at.materialAmbient, 1, d.materialAmbient);
-  glUniform4fv(at.materialDiffuse, 1, d.materialDiffuse);
-  glUniform4fv(at.materialSpecular, 1, d.materialSpecular);
-  glUniform4fv(at.materialEmission, 1, d.materialEmission);
-  glUniform1f(at.shininess, d.shininess);
-  glUniform4fv(at.lightAmbient, 1, d.lightAmbient);
-  glUniform4fv(at.lightDiffuse, 1, d.lightDiffuse);
-  glUniform4fv(at.lightSpecular, 1, d.lightSpecular);
-  glUniform4fv(at.lightPosition, 1, d.lightPosition);
-  glUniform3fv(at.attenuation, 1, d.attenuation);
-  glUniform4fv(at.modelAmbient, 1, d.modelAmbient);
-  glUniform3fv(at.currentNormal, 1, d.currentNormal);
-  glUniform4fv(at.currentColour, 1, d.currentColour);
+  DrawState& u = sent.uniforms;
+  if (!sent.valid) glUseProgram(program);
+  if (Changed(u.modelView, d.modelView)) glUniformMatrix4fv(at.modelView, 1, GL_FALSE, d.modelView);
+  if (Changed(u.projection, d.projection))
+    glUniformMatrix4fv(at.projection, 1, GL_FALSE, d.projection);
+  if (Changed(u.normalMatrix, d.normalMatrix))
+    glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, d.normalMatrix);
+  if (Changed(u.lighting, d.lighting)) glUniform1i(at.lighting, d.lighting);
+  if (Changed(u.light0, d.light0)) glUniform1i(at.light0, d.light0);
+  if (Changed(u.colourMaterial, d.colourMaterial)) glUniform1i(at.colourMaterial, d.colourMaterial);
+  if (Changed(u.normalize, d.normalize)) glUniform1i(at.normalize, d.normalize);
+  if (Changed(u.localViewer, d.localViewer)) glUniform1i(at.localViewer, d.localViewer);
+  if (Changed(u.materialAmbient, d.materialAmbient))
+    glUniform4fv(at.materialAmbient, 1, d.materialAmbient);
+  if (Changed(u.materialDiffuse, d.materialDiffuse))
+    glUniform4fv(at.materialDiffuse, 1, d.materialDiffuse);
+  if (Changed(u.materialSpecular, d.materialSpecular))
+    glUniform4fv(at.materialSpecular, 1, d.materialSpecular);
+  if (Changed(u.materialEmission, d.materialEmission))
+    glUniform4fv(at.materialEmission, 1, d.materialEmission);
+  if (Changed(u.shininess, d.shininess)) glUniform1f(at.shininess, d.shininess);
+  if (Changed(u.lightAmbient, d.lightAmbient)) glUniform4fv(at.lightAmbient, 1, d.lightAmbient);
+  if (Changed(u.lightDiffuse, d.lightDiffuse)) glUniform4fv(at.lightDiffuse, 1, d.lightDiffuse);
+  if (Changed(u.lightSpecular, d.lightSpecular)) glUniform4fv(at.lightSpecular, 1, d.lightSpecular);
+  if (Changed(u.lightPosition, d.lightPosition)) glUniform4fv(at.lightPosition, 1, d.lightPosition);
+  if (Changed(u.attenuation, d.attenuation)) glUniform3fv(at.attenuation, 1, d.attenuation);
+  if (Changed(u.modelAmbient, d.modelAmbient)) glUniform4fv(at.modelAmbient, 1, d.modelAmbient);
+  if (Changed(u.currentNormal, d.currentNormal)) glUniform3fv(at.currentNormal, 1, d.currentNormal);
+  if (Changed(u.currentColour, d.currentColour)) glUniform4fv(at.currentColour, 1, d.currentColour);
+  sent.valid = true;
 }
 
+void Bind(GLuint buffer) {
+  if (sent.bound == buffer) return;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  sent.bound = buffer;
+}
+
+// The attribute pointers name the buffer bound when they are set: they are set again only when
+// another buffer is to be drawn.
 void DrawBound(std::size_t count) {
-  const GLsizei stride = sizeof(Vertex);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
-  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-  glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, colour)));
-  glVertexAttribPointer(kCurrent, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, current)));
+  if (sent.pointersFor != sent.bound) {
+    const GLsizei stride = sizeof(Vertex);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(kColour, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+    glVertexAttribPointer(kCurrent, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, current)));
+    sent.pointersFor = sent.bound;
+  }
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
 }
 
 }  // namespace
 
 bool Create() {
+  sent = Sent{};
   const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vertex == 0 || fragment == 0) {
-    // Deleting 0 is no error: whichever compiled goes.
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return false;
-  }
   const GLuint made = glCreateProgram();
   glAttachShader(made, vertex);
   glAttachShader(made, fragment);
@@ -208,6 +251,7 @@ void Forget() {
   program = 0;
   stream = 0;
   at = {};
+  sent = Sent{};
 }
 
 void SetCapability(unsigned cap, bool enabled) {
@@ -227,7 +271,7 @@ void Clear(unsigned mask) { glClear(mask); }
 unsigned MakeStaticBuffer(const Vertex* vertices, std::size_t count) {
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  Bind(buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
                GL_STATIC_DRAW);
   return buffer;
@@ -236,19 +280,22 @@ unsigned MakeStaticBuffer(const Vertex* vertices, std::size_t count) {
 void DeleteBuffer(unsigned buffer) {
   const GLuint name = buffer;
   glDeleteBuffers(1, &name);
+  // Deleting the bound buffer unbinds it; its name may come again for another buffer.
+  if (sent.bound == name) sent.bound = 0;
+  if (sent.pointersFor == name) sent.pointersFor = 0;
 }
 
 void DrawBuffer(const DrawState& state, unsigned buffer, std::size_t count) {
   if (program == 0) return;
   SetUniforms(state);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  Bind(buffer);
   DrawBound(count);
 }
 
 void DrawStream(const DrawState& state, const Vertex* vertices, std::size_t count) {
   if (program == 0) return;
   SetUniforms(state);
-  glBindBuffer(GL_ARRAY_BUFFER, stream);
+  Bind(stream);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
                GL_STREAM_DRAW);
   DrawBound(count);

@@ -19,6 +19,8 @@ var LumetraPageLibrary = {
     listeners: [],
     // How long a swap waits in a hidden tab, which gets no animation frames.
     hiddenFrameMs: 100,
+    // The swap's wait under way (its resume), null while there is none.
+    frameWait: null,
     // The facts, numbered as WebBackend.h's PageEventType.
     kPressed: 1,
     kReleased: 2,
@@ -167,6 +169,10 @@ var LumetraPageLibrary = {
         LumetraPage.push(LumetraPage.kResize, 0, 0, null);
       }
     },
+    // A tab hidden during a swap's wait gets no animation frame: the wait ends after a while.
+    onVisibilityChange: function() {
+      if (LumetraPage.frameWait !== null && document.hidden) LumetraPage.frameWait.whenHidden();
+    },
     listen: function(target, type, handler) {
       target.addEventListener(type, handler);
       LumetraPage.listeners.push([target, type, handler]);
@@ -206,6 +212,8 @@ var LumetraPageLibrary = {
     listen(canvas, 'lostpointercapture', LumetraPage.onLostCapture);
     listen(window, 'blur', LumetraPage.onBlur);
     listen(window, 'resize', LumetraPage.snapToDevicePixels);
+    // Listened to for the page's life, not a swap's: a swap's wait may outlast the window.
+    document.addEventListener('visibilitychange', LumetraPage.onVisibilityChange);
     // A lost context comes back only if the loss is prevented; back, it is empty, and the program
     // sets it up again.
     listen(canvas, 'webglcontextlost', function(e) {
@@ -268,13 +276,11 @@ var LumetraPageLibrary = {
   lumetra_page_wait_frame: function() {
     Asyncify.handleSleep(function(wakeUp) {
       window.lumetraStatus.swaps++;
-      var done = false;
       var timer = null;
       function resume(time) {
-        if (done) return;
-        done = true;
+        if (LumetraPage.frameWait !== resume) return;
+        LumetraPage.frameWait = null;
         if (timer !== null) clearTimeout(timer);
-        document.removeEventListener('visibilitychange', onHidden);
         if (window.lumetraStatus.firstFrame === null && time !== undefined) {
           window.lumetraStatus.firstFrame = performance.now();
         }
@@ -282,12 +288,12 @@ var LumetraPageLibrary = {
         LumetraPage.checkResolution();
         wakeUp();
       }
-      function onHidden() {
-        if (document.hidden) timer = setTimeout(resume, LumetraPage.hiddenFrameMs);
-      }
+      resume.whenHidden = function() {
+        if (timer === null) timer = setTimeout(resume, LumetraPage.hiddenFrameMs);
+      };
+      LumetraPage.frameWait = resume;
       requestAnimationFrame(resume);
-      document.addEventListener('visibilitychange', onHidden);
-      onHidden();
+      if (document.hidden) resume.whenHidden();
     });
   },
 

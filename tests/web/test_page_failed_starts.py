@@ -47,10 +47,11 @@ NO_CANVAS_CONTEXT = (
     "(() => { const make = HTMLCanvasElement.prototype.getContext;"
     " HTMLCanvasElement.prototype.getContext = function(kind, attributes) {"
     " return this.id === 'lumetra' ? null : make.call(this, kind, attributes); }; })();")
+# The shaders' sources spoilt, so that the GL itself refuses to compile them.
 SHADERS_NOT_COMPILED = (
-    "(() => { const ask = WebGLRenderingContext.prototype.getShaderParameter;"
-    " WebGLRenderingContext.prototype.getShaderParameter = function(shader, name) {"
-    " return name === this.COMPILE_STATUS ? false : ask.call(this, shader, name); }; })();")
+    "(() => { const give = WebGLRenderingContext.prototype.shaderSource;"
+    " WebGLRenderingContext.prototype.shaderSource = function(shader, source) {"
+    " give.call(this, shader, source + '\\n#error no shader for this page\\n'); }; })();")
 PROGRAM_NOT_LINKED = (
     "(() => { const ask = WebGLRenderingContext.prototype.getProgramParameter;"
     " WebGLRenderingContext.prototype.getProgramParameter = function(program, name) {"
