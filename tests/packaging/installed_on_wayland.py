@@ -13,7 +13,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from harness import lumetra_sway  # noqa: E402
-from harness.lumetra_e2e import Program  # noqa: E402
+from harness.lumetra_e2e import Program, WaitTimeout  # noqa: E402
 from harness.procfs import mapped_files  # noqa: E402
 from harness.lumetra_sway import Sway  # noqa: E402
 
@@ -33,7 +33,13 @@ def main(viewer, module):
                 "LP_NUM_THREADS=0", viewer]
         os.chdir("/")
         app = Program(sway, bare)
-        view = sway.wait_for_view("^Lumetra$", timeout=20)
+        try:
+            view = sway.wait_for_view("^Lumetra$", timeout=20)
+        except WaitTimeout as e:
+            state = "still running" if app.running() else "ended with %s" % app.wait()
+            print("FAIL: on Wayland: %s; lumetra %s; its standard error:\n%s"
+                  % (e, state, app.stderr()), file=sys.stderr)
+            return 1
         mapped = mapped_files(app.process.pid)
         sway.kill_view('title="Lumetra"')
         status = app.wait(timeout=10.0)
