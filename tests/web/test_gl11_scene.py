@@ -18,10 +18,11 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
+from desktop_picture import desktop_picture  # noqa: E402
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from harness.lumetra_e2e import Program, XServer, skip, wait_until  # noqa: E402
+from harness.lumetra_e2e import XServer, skip, wait_until  # noqa: E402
 from harness.scenarios import assert_front_face_edge_colours  # noqa: E402
-from harness.scene import CLIENT, MAIN, lit, silhouette  # noqa: E402
+from harness.scene import CLIENT, lit, silhouette  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "pages/scene_picture.html"
@@ -59,22 +60,6 @@ def smooth(picture, x, y):
     return all(max(p[c] for p in around) - min(p[c] for p in around) <= 3 for c in range(3))
 
 
-def desktop_picture(x, command):
-    program = Program(x, command)
-    try:
-        window = x.wait_for_window(MAIN)
-        previous = [None]
-
-        def settled():
-            current = x.capture(window)
-            same = previous[0] is not None and current.rows == previous[0].rows
-            previous[0] = current
-            return current if same and current.count(lit) > 0 else None
-        return wait_until(settled, what="the desktop's picture")
-    finally:
-        program.kill()
-
-
 class SceneAgainstDesktop(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -107,7 +92,7 @@ class SceneAgainstDesktop(unittest.TestCase):
         for name, rotation, scale in CASES:
             with self.subTest(name):
                 args = arguments(rotation, scale)
-                desktop = desktop_picture(self.x, [os.environ["LUMETRA_SCENE_PICTURE"]] + args)
+                desktop = desktop_picture(self.x, args)
                 web = self.browser_picture(args)
                 self.assertEqual((web.width, web.height), (CLIENT, CLIENT))
                 self.assertEqual((desktop.width, desktop.height), (CLIENT, CLIENT))

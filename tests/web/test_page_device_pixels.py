@@ -17,9 +17,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
+from desktop_picture import desktop_picture  # noqa: E402
 from lumetra_browser import Chromium, PageServer  # noqa: E402
-from harness.lumetra_e2e import Image, Program, XServer, skip, wait_until  # noqa: E402
-from harness.scene import CLIENT, MAIN, lit  # noqa: E402
+from harness.lumetra_e2e import Image, XServer, skip, wait_until  # noqa: E402
+from harness.scene import CLIENT  # noqa: E402
 
 WEB_BUILD = os.environ.get("LUMETRA_WEB_BUILD", "")
 PAGE = "lumetra.html"
@@ -31,22 +32,10 @@ COLOUR_TOLERANCE = 2  # 8-bit units
 HALF_LIT = 16  # 8-bit units off both
 
 
-def desktop_picture(x, dpi):
-    """The X11 viewer's first picture at Xft.dpi = dpi, once two captures in a row agree."""
+def desktop_picture_at(x, dpi):
+    """The X11 viewer's first picture at Xft.dpi = dpi."""
     x.run("xrdb", "-merge", input="Xft.dpi: %s\n" % dpi)
-    program = Program(x, [os.environ["LUMETRA_SCENE_PICTURE"]])
-    try:
-        window = x.wait_for_window(MAIN)
-        previous = [None]
-
-        def settled():
-            current = x.capture(window)
-            same = previous[0] is not None and current.rows == previous[0].rows
-            previous[0] = current
-            return current if same and current.count(lit) > 0 else None
-        return wait_until(settled, what="the desktop's picture at %s dpi" % dpi)
-    finally:
-        program.kill()
+    return desktop_picture(x, what="the desktop's picture at %s dpi" % dpi)
 
 
 def half_lit(picture):
@@ -122,7 +111,7 @@ class DevicePixels(unittest.TestCase):
         page.wait_for("window.lumetraStatus && window.lumetraStatus.swaps >= 2",
                       "the first frames")
         for ratio in RATIOS:
-            desktop = desktop_picture(self.x, 96 * ratio)
+            desktop = desktop_picture_at(self.x, 96 * ratio)
             size = round(CLIENT * ratio)
             self.assertEqual((desktop.width, desktop.height), (size, size))
             self.assertEqual(half_lit(desktop), [], "the desktop's own picture")
