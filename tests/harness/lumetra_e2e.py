@@ -476,6 +476,21 @@ class ExitStatus(int):
 PROTOCOL_LOG_LINE = re.compile(r"\[ *\d+\.\d+\] ")
 
 
+def end_process_group(process, grace):
+    """Ends `process`, started in a session of its own, and everything it started there: asked
+    to end, killed after `grace` (scaled) seconds, then the rest of its group killed."""
+    process.terminate()
+    try:
+        process.wait(timeout=scaled(grace))
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 def written_so_far(file):
     """What a running program has written to `file`, a temporary file it shares with this one.
     Read in place (pread): seeking the shared file would move the program's own offset, and what

@@ -15,7 +15,6 @@ import base64
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -24,7 +23,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lumetra_browser import WebDriverPage, parse_png  # noqa: E402
-from harness.lumetra_e2e import WaitTimeout, XServer, scaled, wait_until  # noqa: E402
+from harness.lumetra_e2e import (WaitTimeout, XServer, end_process_group, scaled,  # noqa: E402
+                                 wait_until)
 from lumetra_websocket import WebSocket  # noqa: E402
 
 # The viewport every page gets, as Chromium's tests have it.
@@ -190,17 +190,8 @@ class Firefox:
             self.bidi.close()
             self.bidi = None
         if self.process is not None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=scaled(20))
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
             # Its content processes, in the session it was started in.
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            end_process_group(self.process, 20)
             self.process = None
         if self.log is not None:
             self.log.close()

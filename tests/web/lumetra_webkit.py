@@ -16,7 +16,6 @@ import glob
 import json
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -27,7 +26,8 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lumetra_browser import WebDriverPage  # noqa: E402
-from harness.lumetra_e2e import XServer, parse_xwd, scaled, wait_until  # noqa: E402
+from harness.lumetra_e2e import (XServer, end_process_group, parse_xwd, scaled,  # noqa: E402
+                                 wait_until)
 
 # The viewport every page gets, as Chromium's tests have it.
 VIEWPORT = (640, 480)
@@ -189,17 +189,8 @@ class WebKit:
                 pass
             self.session = None
         if self.process is not None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=scaled(10))
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
             # The MiniBrowser and its web processes, in the session the driver was started in.
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+            end_process_group(self.process, 10)
             self.process = None
         if self.log is not None:
             self.log.close()
