@@ -3,6 +3,8 @@
 // and on a lost connection.
 #include "platform/x11/X11Backend.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -57,6 +59,30 @@ void InternAtoms(Display* display, Atoms& atoms) {
   for (std::size_t i = 0; i < std::size(slots); ++i) *slots[i] = values[i];
 }
 
+// A write to the connection's socket after the server went away raises SIGPIPE, whose default
+// action ends the program on the spot, before Xlib learns of the broken connection and calls
+// OnLostConnection: the server dying between libxcb's wait for the socket and its write does
+// exactly that. Ignored while connected, the write fails with EPIPE and takes the lost-connection
+// path. A handler the program installed itself is left alone.
+struct sigaction& SigpipeBeforeConnecting() {
+  static struct sigaction before = {};
+  return before;
+}
+
+void IgnoreSigpipeWhileConnected() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction& before = SigpipeBeforeConnecting();
+  sigaction(SIGPIPE, nullptr, &before);
+  if (before.sa_handler == SIG_DFL) sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void RestoreSigpipe() {
+  const struct sigaction& before = SigpipeBeforeConnecting();
+  if (before.sa_handler == SIG_DFL) sigaction(SIGPIPE, &before, nullptr);
+}
+
 // What the program tried before X11, for the messages of OpenDisplay.
 std::string& EarlierAttempt() {
   static std::string failure;
@@ -93,6 +119,7 @@ bool OpenDisplay(Backend& b) {
   }
   if (SayEarlierAttemptWhenConnected())
     std::fprintf(stderr, "lumetra: %s; using X11\n", EarlierAttempt().c_str());
+  IgnoreSigpipeWhileConnected();
   XSetIOErrorHandler(OnLostConnection);
   // Installing the null handler puts Xlib's default back, which the next call then returns.
   XSetErrorHandler(nullptr);
@@ -110,6 +137,7 @@ void CloseDisplay(Backend& b) {
   // The handlers are process-wide; other connections get Xlib's own again.
   XSetErrorHandler(nullptr);
   XSetIOErrorHandler(nullptr);
+  RestoreSigpipe();
   b.defaultErrorHandler = nullptr;
 }
 

@@ -2,20 +2,22 @@
 """The X server dies under a running Linux viewer, idle, spinning, in a drag, with a burst of
 motions still queued, or in its fatal box: the viewer ends within 2 seconds (stretched for the
 sanitizers alone: a busy machine must not hide a viewer that hangs on a dead connection) with one
-line on standard error and a non-zero status, and not by a signal (no crash, no core). And with no X
-server to start on, it says so in one line and ends with status 1. The viewer is $LUMETRA_BINARY;
-the burst comes from $LUMETRA_MOTION_BURST."""
+line on standard error and a non-zero status, and not by a signal (no crash, no core), even when
+the server dies between the viewer's wait on its socket and its next write there (made certain by
+$LUMETRA_SERVER_DIES_LIB). And with no X server to start on, it says so in one line and ends with
+status 1. The viewer is $LUMETRA_BINARY; the burst comes from $LUMETRA_MOTION_BURST."""
 
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from harness.lumetra_e2e import Program, XServer, promised, scaled  # noqa: E402
+from harness.lumetra_e2e import Program, XServer, preloaded, promised, scaled  # noqa: E402
 from harness.scene import BOX, MAIN, first_frame as shown  # noqa: E402
 
 VIEWER = [os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")]
@@ -23,6 +25,8 @@ MESSAGE = "lumetra: lost the connection to the X display\n"
 FATAL_LINE = "lumetra: Fatal Error: Could not retrieve pixel format!\n"
 BURST = os.environ.get("LUMETRA_MOTION_BURST", "build/linux/tests/support/motion-burst")
 BURST_TIMEOUT = 300.0
+SERVER_DIES_LIB = os.environ.get("LUMETRA_SERVER_DIES_LIB",
+                                 "build/linux/tests/support/server-dies-before-write.so")
 
 
 def first_frame(x):
@@ -82,13 +86,38 @@ class LostDisplay(unittest.TestCase):
                 app = Program(x, VIEWER)
                 get_there(x)
                 x.kill()
-                started = time.monotonic()
-                status = app.wait(timeout=2.0)
-                self.assertLess(time.monotonic() - started, promised(2.0))
-                self.assertEqual(status, 1, "a negative status is a signal")
                 # In the box, the line that says why it came up is already there.
-                said = FATAL_LINE if not glx else ""
-                self.assertEqual(app.stderr(), said + MESSAGE)
+                self.assertEndsWithOneLine(app, FATAL_LINE if not glx else "")
+
+    def test_a_server_that_dies_just_before_a_write_ends_the_viewer_the_same_way(self):
+        # A write to a socket whose far end has gone raises SIGPIPE, which ends a program that
+        # does not ignore it before Xlib can say anything. Spinning, the next write is the next
+        # frame's; in a drag, the frame that one more move draws.
+        def and_move(x, window):
+            # The server may die before xdotool has its last answer.
+            x.run("xdotool", "mousemove", "--window", str(window), "180", "135", check=False)
+        cases = [("spinning", spinning, lambda x, window: None),
+                 ("dragging, button held", dragging, and_move)]
+        for name, get_there, then in cases:
+            with self.subTest(name), XServer() as x, tempfile.TemporaryDirectory() as folder:
+                trigger = os.path.join(folder, "server")
+                app = Program(x, VIEWER, env=preloaded(
+                    [SERVER_DIES_LIB], LUMETRA_SERVER_DIES_FILE=trigger))
+                get_there(x)
+                window = x.wait_for_window(MAIN)
+                with open(trigger + ".new", "w") as file:
+                    file.write("%d\n" % x.pid)
+                os.rename(trigger + ".new", trigger)
+                then(x, window)
+                x.wait_until_ended(what="the viewer's next write to kill the X server")
+                self.assertEndsWithOneLine(app, "")
+
+    def assertEndsWithOneLine(self, app, said_before):
+        started = time.monotonic()
+        status = app.wait(timeout=2.0)
+        self.assertLess(time.monotonic() - started, promised(2.0))
+        self.assertEqual(status, 1, "a negative status is a signal")
+        self.assertEqual(app.stderr(), said_before + MESSAGE)
 
 
 class NoDisplay(unittest.TestCase):

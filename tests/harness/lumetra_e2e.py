@@ -330,6 +330,17 @@ class XServer(Running):
         self._server.send_signal(signal.SIGKILL)
         self._server.wait()
 
+    @property
+    def pid(self):
+        return self._server.pid
+
+    def wait_until_ended(self, timeout=DEFAULT_TIMEOUT, what="the X server to end"):
+        """Waits for the server to end by another's hand (one of its clients' tests killing it)."""
+        try:
+            self._server.wait(timeout=scaled(timeout))
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout("waiting for %s" % what) from None
+
     def env(self, extra=None):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
