@@ -49,6 +49,8 @@ from harness.scene import (CLIENT, FATAL_STATUS, FATAL_TEXT, face_half_width, li
 
 BINARY = os.environ.get("LUMETRA_BINARY", "build/linux/lumetra")
 FAULT_LIB = os.environ.get("LUMETRA_EGL_FAULT_LIB", "build/linux/tests/support/egl-fault.so")
+SERVER_DIES_LIB = os.environ.get("LUMETRA_SERVER_DIES_LIB",
+                                 "build/linux/tests/support/server-dies-before-write.so")
 
 
 def egl_fault(call):
@@ -692,6 +694,25 @@ class LostCompositor(unittest.TestCase):
                 # The box came after the line that says why.
                 said = "lumetra: " + FATAL_TEXT + "\n" if name == "in the fatal box" else ""
                 self.assertEqual(s.app.stderr(), said + LOST)
+
+    def test_a_compositor_that_dies_just_before_a_write_ends_the_program_the_same_way(self):
+        # Between the viewer's wait on its socket and its next write, spinning: a write to a
+        # socket whose far end has gone must come back as an error, not as SIGPIPE.
+        with tempfile.TemporaryDirectory() as folder:
+            trigger = os.path.join(folder, "compositor")
+            s = Session(self, env=preloaded([SERVER_DIES_LIB], LUMETRA_SERVER_DIES_FILE=trigger))
+            s.main_window()
+            s.drag((150, 150), (170, 150))
+            s.wait_for_change(s.first, "the cube to turn")
+            compositor = s.compositor.process(s.compositor.name)
+            with open(trigger + ".new", "w") as file:
+                # Its process group, as kill() ends it.
+                file.write("-%d\n" % compositor.pid)
+            os.rename(trigger + ".new", trigger)
+            compositor.wait(timeout=scaled(20))
+            status = s.app.wait(timeout=LOST_DEADLINE + 3)
+            self.assertEqual(status, 1, "a negative status is a signal")
+            self.assertEqual(s.app.stderr(), LOST)
 
 
 @only_on("sway")

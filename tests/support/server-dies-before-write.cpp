@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // An LD_PRELOAD library that lets a display server die at the one moment a client cannot see it
 // coming: after the client's wait said its socket can take more, before the write. Once the file
-// $LUMETRA_SERVER_DIES_FILE holds the server's process id, the next write to a socket kills that
-// process, waits until the socket's far end has closed, and only then writes. Once only; every
-// other write passes straight through.
+// $LUMETRA_SERVER_DIES_FILE holds the server's process id (negative: its process group), the next
+// write to a socket kills it, waits until the socket's far end has closed, and only then writes.
+// Once only; every other write passes straight through.
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,7 +24,7 @@ bool IsSocket(int fd) {
   return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-// The server's process id once the test has written it, else 0.
+// The server's process id (or minus its group's) once the test has written it, else 0.
 pid_t ServerToKill() {
   static const char* const path = std::getenv("LUMETRA_SERVER_DIES_FILE");
   if (path == nullptr) return 0;
@@ -42,7 +42,7 @@ void KillServerUnder(int fd) {
   static bool done = false;
   if (done) return;
   const pid_t server = ServerToKill();
-  if (server <= 0) return;
+  if (server == 0) return;
   done = true;
   if (kill(server, SIGKILL) != 0) {
     std::perror("server-dies-before-write: kill");
