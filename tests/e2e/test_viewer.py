@@ -135,9 +135,7 @@ class CaptureTakenMidDrag(unittest.TestCase):
         s.move((150, 150))
         s.press()
         try:
-            taker = subprocess.run(["wine", TAKE_CAPTURE], env=s.x.env(VIEWER.prefix().env()),
-                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                   timeout=scaled(60))
+            taker = self.take_capture(s)
             self.assertEqual((taker.returncode, taker.stdout.strip()),
                              (0, "took the capture from Lumetra"), taker.stderr)
             # The capture is back with nobody; the X server still holds the button down.
@@ -149,6 +147,23 @@ class CaptureTakenMidDrag(unittest.TestCase):
         # A new drag turns the cube as ever.
         s.drag((150, 150), (170, 150))
         s.wait_for_change(s.first, "the cube to turn after the next drag")
+
+    def take_capture(self, s):
+        """Runs the helper, with Wine's own errors on its stderr. Once more if it ended without a
+        word of its own (Wine failed to run it: on a loaded machine, once, with status 1 and
+        nothing said): whatever it says about the viewer it says the first time."""
+        taker_env = s.x.env(VIEWER.prefix().env({"WINEDEBUG": "err+all,fixme-all"}))
+        said = ""
+        for _ in range(2):
+            taker = subprocess.run(["wine", TAKE_CAPTURE], env=taker_env,
+                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                   timeout=scaled(60))
+            if taker.returncode == 0 or "take-capture:" in taker.stderr:
+                break
+            said += "(status %d, without a word of its own: %r) " % (taker.returncode,
+                                                                     taker.stderr)
+        taker.stderr = said + taker.stderr
+        return taker
 
 
 class SameFrameAsLinux(unittest.TestCase):
