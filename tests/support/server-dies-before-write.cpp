@@ -59,6 +59,14 @@ void KillServerUnder(int fd) {
   }
 }
 
+// Leaves errno as the caller had it: the write that follows sets its own.
+void BeforeWriting(int fd) {
+  if (!IsSocket(fd)) return;
+  const int saved = errno;
+  KillServerUnder(fd);
+  errno = saved;
+}
+
 template <typename Function>
 Function Next(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
@@ -75,21 +83,13 @@ extern "C" {
 
 ssize_t writev(int fd, const iovec* vector, int count) {
   static const auto next = Next<decltype(&writev)>("writev");
-  if (IsSocket(fd)) {
-    const int saved = errno;
-    KillServerUnder(fd);
-    errno = saved;
-  }
+  BeforeWriting(fd);
   return next(fd, vector, count);
 }
 
 ssize_t sendmsg(int fd, const msghdr* message, int flags) {
   static const auto next = Next<decltype(&sendmsg)>("sendmsg");
-  if (IsSocket(fd)) {
-    const int saved = errno;
-    KillServerUnder(fd);
-    errno = saved;
-  }
+  BeforeWriting(fd);
   return next(fd, message, flags);
 }
 
